@@ -1,0 +1,18 @@
+// How a conversion is to be done: the answers of the option dialog, read by
+// the name field rules.
+#pragma once
+
+#include "text/number.h"
+#include "text/text.h"
+
+namespace skymarks {
+
+struct ConversionOptions {
+  Text fieldNumberText;   // the accepted field answer as typed, for echoing
+  WholeNumber fieldColumn = 0;  // 1, 13, 25, 37 or 49
+  WholeNumber nameWidth = 0;    // 3 (abbreviation) or 12 (full name)
+  Text overwritePrefix;   // empty: all; 12 blanks: blank only; else blank or beginning with it
+  Text suffixPrefix;      // empty: off; else such fields get the abbreviation in their last 3 columns
+};
+
+}  // namespace skymarks

@@ -1,0 +1,28 @@
+// The built-in table of constellation boundary rows, searched from the top:
+// the first row whose strip holds a position names its constellation.
+#pragma once
+
+#include <array>
+
+#include "text/text.h"
+
+namespace skymarks {
+
+constexpr int boundaryRowCount = 358;
+constexpr int boundaryRowLength = 44;
+
+/// One row of 44 characters: "  RA low,  RA up, Dec low,Abb,Name        ".
+using BoundaryRow = Text;
+
+/// The 358 rows, index 1 to 358 (rows[0] is index 1). Empty until loaded.
+struct BoundaryTable {
+  std::array<BoundaryRow, boundaryRowCount> rows;
+};
+
+/// Sets row i to the i-th built-in text, for i from 1 to 358.
+void loadBoundaryTable(BoundaryTable& table);
+
+/// Row `index` (1 to 358) of the table.
+const BoundaryRow& boundaryRow(const BoundaryTable& table, int index);
+
+}  // namespace skymarks

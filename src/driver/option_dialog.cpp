@@ -1,0 +1,65 @@
+#include "driver/option_dialog.h"
+
+#include "text/number.h"
+#include "text/text.h"
+
+namespace skymarks {
+
+namespace {
+
+constexpr TextView blankField = "            ";  // 12 blanks
+
+bool isYes(TextView answer) { return textEquals(upperText(leftText(answer, 1)), "Y"); }
+
+// The field question, asked until the answer's stored value is exactly 1 to 5.
+void askFieldNumber(Console& console, ConversionOptions& options) {
+  for (;;) {
+    Text answer = console.promptAnswer("ADD CONSTELLATION TO WHICH NAME FIELD? (1-5) > ");
+    const float value = toSingle(parseNumber(answer));
+    if (value == 1 || value == 2 || value == 3 || value == 4 || value == 5) {
+      options.fieldColumn = toWholeNumber(static_cast<Extended>(value) * 12 - 11);
+      options.fieldNumberText = std::move(answer);
+      return;
+    }
+    console.warningBeep();
+  }
+}
+
+}  // namespace
+
+ConversionOptions askOptions(Console& console) {
+  ConversionOptions options;
+  askFieldNumber(console, options);
+
+  const Text width = console.promptAnswer("USE 3-CHAR ABBREVIATIONS OR FULL NAME? (3/F) > ");
+  options.nameWidth = textEquals(leftText(width, 1), "3") ? 3 : 12;
+
+  console.printText("OVERWRITE ALL NON-BLANK ENTRIES IN NAME");
+  console.printText(options.fieldNumberText);
+  if (isYes(console.promptAnswer("? (Y/N) > "))) {
+    printLine(console, "WILL OVERWRITE PREVIOUSLY EXISTING VALUES IN NAME", options.fieldNumberText);
+    return options;
+  }
+
+  if (isYes(console.promptAnswer("OVERWRITE FIELDS BEGINNING WITH A CERTAIN STRING? (Y/N) > "))) {
+    options.overwritePrefix = console.promptAnswer("ENTER THAT STRING (Be Exact with Case, Spaces) > ");
+    printLine(console, "WILL OVERWRITE FIELDS BEGINING WITH ", options.overwritePrefix);
+    return options;
+  }
+
+  options.overwritePrefix = Text(blankField);
+  if (options.nameWidth == 12) {
+    printLine(console, "WILL ONLY OVERWRITE BLANK FIELDS IN NAME", options.fieldNumberText);
+    return options;
+  }
+
+  if (isYes(console.promptAnswer("PLACE CONST ABBREVIATION AT END OF NAME BEGINNING WITH A CERTAIN STRING? (Y/N) > "))) {
+    options.suffixPrefix = console.promptAnswer("ENTER THAT STRING (Be Exact with Case, Spaces) > ");
+    printLine(console, "WILL PLACE ABBREV AT END OF NAME BEGINNING WITH ", options.suffixPrefix);
+  } else {
+    printLine(console, "WILL ONLY OVERWRITE BLANK FIELDS IN NAME", options.fieldNumberText);
+  }
+  return options;
+}
+
+}  // namespace skymarks

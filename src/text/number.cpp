@@ -1,0 +1,170 @@
+#include "text/number.h"
+
+#include <cmath>
+#include <limits>
+
+#include "text/failure.h"
+
+namespace skymarks {
+
+namespace {
+
+// 10^(8 x 2^j), j = 0..9, each the nearest extended value (ties to even).
+constexpr Extended bigPowers[10] = {
+    0xBEBC200000000000p-37L,   // 1e8
+    0x8E1BC9BF04000000p-10L,   // 1e16
+    0x9DC5ADA82B70B59Ep43L,    // 1e32
+    0xC2781F49FFCFA6D5p149L,   // 1e64
+    0x93BA47C980E98CE0p362L,   // 1e128
+    0xAA7EEBFB9DF9DE8Ep787L,   // 1e256
+    0xE319A0AEA60E91C7p1637L,  // 1e512
+    0xC976758681750C17p3338L,  // 1e1024
+    0x9E8B3B5DC53D5DE5p6740L,  // 1e2048
+    0xC46052028A20979Bp13543L, // 1e4096
+};
+
+constexpr Extended smallPowers[8] = {1.0L, 10.0L, 100.0L, 1000.0L, 10000.0L, 100000.0L, 1000000.0L, 10000000.0L};
+
+constexpr int maxExponent = 9999;
+constexpr int extendedDecimalLimit = 4933;
+constexpr int maxSignificantDigits = 18;
+
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+Extended parseRadix(TextView text, size_t i) {
+  // text[i] is the byte after "&".
+  unsigned base = 8;
+  if (i < text.size()) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+    if (c == 'H') base = 16, ++i;
+    else if (c == 'O' || c == 'Q') base = 8, ++i;
+    else if (c == 'B') base = 2, ++i;
+  }
+  std::uint32_t value = 0;
+  bool anyDigit = false;
+  for (; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    unsigned digit;
+    if (isDigit(c)) digit = c - '0';
+    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else break;
+    if (digit >= base) break;
+    value = value * base + digit;
+    if (value > 0xFFFF) return 0;
+    anyDigit = true;
+  }
+  if (!anyDigit) return 0;
+  return static_cast<Extended>(static_cast<std::int16_t>(static_cast<std::uint16_t>(value)));
+}
+
+}  // namespace
+
+Extended powerOfTen(int m) {
+  Extended setAside = 1;
+  bool haveSetAside = false;
+  if (m > 4096) {
+    setAside = bigPowers[9];
+    haveSetAside = true;
+    m -= 4096;
+  }
+  Extended result = smallPowers[m % 8];
+  int bits = m / 8;
+  for (int j = 0; bits != 0 && j < 10; ++j, bits >>= 1) {
+    if (bits & 1) result *= bigPowers[j];
+  }
+  if (haveSetAside) result *= setAside;
+  return result;
+}
+
+Extended parseNumber(TextView text) {
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+  if (i < n && text[i] == '&') return parseRadix(text, i + 1);
+
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+
+  std::uint64_t m = 0;          // the first 18 significant digits
+  int d = 0;                    // significant digits read
+  int p = 0;                    // significant digits before the point (negative: zeros after it)
+  bool anyDigit = false;
+  bool seenPoint = false;
+  bool seenSignificant = false;
+  for (; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (isDigit(c)) {
+      anyDigit = true;
+      if (!seenSignificant && c == '0') {
+        if (seenPoint) --p;
+        continue;
+      }
+      seenSignificant = true;
+      if (d < maxSignificantDigits) m = m * 10 + (c - '0');
+      ++d;
+      if (!seenPoint) ++p;
+    } else if (c == '.' && !seenPoint) {
+      seenPoint = true;
+    } else {
+      break;
+    }
+  }
+
+  int e = 0;
+  if (anyDigit && i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    ++i;
+    bool exponentNegative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+      exponentNegative = text[i] == '-';
+      ++i;
+    }
+    for (; i < n && isDigit(static_cast<unsigned char>(text[i])); ++i) {
+      if (e <= maxExponent) e = e * 10 + (text[i] - '0');
+      if (e > maxExponent) e = maxExponent;
+    }
+    if (exponentNegative) e = -e;
+  }
+
+  if (!anyDigit) return 0;
+  if (!seenSignificant) return negative ? -0.0L : 0.0L;
+
+  const int e10 = p + e;
+  Extended value;
+  if (e10 >= extendedDecimalLimit) {
+    value = 0x1p127L;
+  } else if (e10 <= -extendedDecimalLimit) {
+    value = 0;
+  } else {
+    const int k = e + p - (d < maxSignificantDigits ? d : maxSignificantDigits);
+    const Extended mantissa = static_cast<Extended>(m);
+    if (k == 0) {
+      value = mantissa;
+    } else if (k > 0) {
+      value = mantissa * powerOfTen(k);
+    } else {
+      const Extended divisor = powerOfTen(-k);
+      value = std::isinf(divisor) ? 0.0L : mantissa / divisor;
+    }
+  }
+  return negative ? -value : value;
+}
+
+float toSingle(Extended value) {
+  const float result = static_cast<float>(value);
+  if (std::isinf(result) || std::isnan(result)) throw Failure(failure::overflow);
+  return result;
+}
+
+WholeNumber toWholeNumber(Extended value) {
+  if (std::isnan(value)) throw Failure(failure::overflow);
+  const Extended rounded = std::nearbyint(value);
+  if (rounded < -32768.0L || rounded > 32767.0L) throw Failure(failure::overflow);
+  return static_cast<WholeNumber>(rounded);
+}
+
+}  // namespace skymarks

@@ -1,0 +1,40 @@
+// Numeric conversions: the number at the start of a text, computed in the
+// extended format (64-bit significand, round to nearest even), and the two
+// conversions every stored number and every computed column pass through.
+#pragma once
+
+#include <cfloat>
+#include <cstdint>
+
+#include "text/text.h"
+
+namespace skymarks {
+
+#if LDBL_MANT_DIG == 64
+/// The extended format: sign, 15-bit exponent, 64-bit significand.
+using Extended = long double;
+#else
+#error "this platform's long double is not the 64-bit-significand extended format"
+#endif
+
+/// A 16-bit signed whole number: columns, lengths, counts, table indexes.
+using WholeNumber = std::int16_t;
+
+/// The value of the number at the start of `text` (after blanks, tabs and
+/// line feeds): decimal with exponent, or the radix form "&H", "&O", "&Q",
+/// "&B". 0 when there is none. Never fails.
+Extended parseNumber(TextView text);
+
+/// `value` rounded to the nearest 32-bit float, ties to even. Raises 6 when
+/// the rounded magnitude passes the largest 32-bit float.
+float toSingle(Extended value);
+
+/// `value` rounded to the nearest whole number, ties to even. Raises 6 outside
+/// -32,768 to 32,767.
+WholeNumber toWholeNumber(Extended value);
+
+/// 10^m in the extended format, built from the fixed table in the fixed order
+/// (exact up to 10^27). Infinite when it lies beyond the extended range.
+Extended powerOfTen(int m);
+
+}  // namespace skymarks
