@@ -62,19 +62,19 @@ Extended parseRadix(TextView text, size_t i) {
 }  // namespace
 
 Extended powerOfTen(int m) {
-  Extended setAside = 1;
-  bool haveSetAside = false;
-  if (m > 4096) {
-    setAside = bigPowers[9];
-    haveSetAside = true;
+  if (m < 0) throw Failure(failure::badArgument);
+  // Factors of 10^4096 are set aside and multiplied in last.
+  int setAside = 0;
+  while (m > 4096) {
+    ++setAside;
     m -= 4096;
   }
   Extended result = smallPowers[m % 8];
   int bits = m / 8;
-  for (int j = 0; bits != 0 && j < 10; ++j, bits >>= 1) {
+  for (int j = 0; bits != 0; ++j, bits >>= 1) {
     if (bits & 1) result *= bigPowers[j];
   }
-  if (haveSetAside) result *= setAside;
+  for (; setAside > 0; --setAside) result *= bigPowers[9];
   return result;
 }
 
@@ -152,6 +152,24 @@ Extended parseNumber(TextView text) {
     }
   }
   return negative ? -value : value;
+}
+
+ExtendedParts extendedParts(Extended value) {
+  switch (std::fpclassify(value)) {
+    case FP_ZERO: return {ExtendedKind::zero, std::signbit(value), 0, 0};
+    case FP_INFINITE: return {ExtendedKind::infinite, std::signbit(value), 0, 0};
+    case FP_NAN: return {ExtendedKind::notANumber, std::signbit(value), 0, 0};
+    default: break;
+  }
+  int exponent = 0;
+  const Extended fraction = std::frexp(std::fabs(value), &exponent);  // in [0.5, 1)
+  return {ExtendedKind::finite, std::signbit(value), static_cast<std::uint64_t>(std::ldexp(fraction, 64)),
+          exponent - 64};
+}
+
+Extended makeExtended(bool negative, std::uint64_t significand, int exponent) {
+  const Extended magnitude = std::ldexp(static_cast<Extended>(significand), exponent);
+  return negative ? -magnitude : magnitude;
 }
 
 float toSingle(Extended value) {

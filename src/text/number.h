@@ -8,14 +8,14 @@
 
 #include "text/text.h"
 
-namespace skymarks {
-
-#if LDBL_MANT_DIG == 64
-/// The extended format: sign, 15-bit exponent, 64-bit significand.
-using Extended = long double;
-#else
+#if LDBL_MANT_DIG != 64
 #error "this platform's long double is not the 64-bit-significand extended format"
 #endif
+
+namespace skymarks {
+
+/// The extended format: sign, 15-bit exponent, 64-bit significand.
+using Extended = long double;
 
 /// A 16-bit signed whole number: columns, lengths, counts, table indexes.
 using WholeNumber = std::int16_t;
@@ -33,8 +33,29 @@ float toSingle(Extended value);
 /// -32,768 to 32,767.
 WholeNumber toWholeNumber(Extended value);
 
-/// 10^m in the extended format, built from the fixed table in the fixed order
-/// (exact up to 10^27). Infinite when it lies beyond the extended range.
+/// 10^m (m >= 0) in the extended format, built from the fixed table in the
+/// fixed order (exact up to 10^27). Infinite when it lies beyond the extended
+/// range. Raises 5 when m < 0.
 Extended powerOfTen(int m);
+
+/// What an extended value is made of.
+enum class ExtendedKind { zero, finite, infinite, notANumber };
+
+/// An extended value taken apart: value = significand x 2^exponent with the
+/// sign of `negative`. For a finite value the significand's top bit is set
+/// (subnormal values are shown normalized too); for other kinds significand
+/// and exponent are 0.
+struct ExtendedParts {
+  ExtendedKind kind;
+  bool negative;
+  std::uint64_t significand;
+  int exponent;
+};
+
+ExtendedParts extendedParts(Extended value);
+
+/// significand x 2^exponent with the given sign, rounded to the extended
+/// format (exact whenever it fits).
+Extended makeExtended(bool negative, std::uint64_t significand, int exponent);
 
 }  // namespace skymarks

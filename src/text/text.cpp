@@ -18,7 +18,8 @@ void overlayText(Text& target, int start, int length, TextView replacement) {
   if (start < 1 || length < 0) throw Failure(failure::badArgument);
   const int room = textLength(target) - start + 1;
   const int count = std::min({textLength(replacement), length, room});
-  if (count >= 1) target.replace(static_cast<size_t>(start - 1), static_cast<size_t>(count), replacement.data(), static_cast<size_t>(count));
+  // The replacement may be a view into the target itself: move, not copy.
+  if (count >= 1) Text::traits_type::move(target.data() + (start - 1), replacement.data(), static_cast<size_t>(count));
 }
 
 TextView leftText(TextView text, int count) {
