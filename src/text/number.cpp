@@ -1,5 +1,7 @@
 #include "text/number.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -10,6 +12,20 @@ namespace skymarks {
 namespace {
 
 // 10^(8 x 2^j), j = 0..9, each the nearest extended value (ties to even).
+#if defined(SKYMARKS_SOFT_EXTENDED)
+constexpr Extended bigPowers[10] = {
+    Extended::fromParts(false, 0xBEBC200000000000, -37),   // 1e8
+    Extended::fromParts(false, 0x8E1BC9BF04000000, -10),   // 1e16
+    Extended::fromParts(false, 0x9DC5ADA82B70B59E, 43),    // 1e32
+    Extended::fromParts(false, 0xC2781F49FFCFA6D5, 149),   // 1e64
+    Extended::fromParts(false, 0x93BA47C980E98CE0, 362),   // 1e128
+    Extended::fromParts(false, 0xAA7EEBFB9DF9DE8E, 787),   // 1e256
+    Extended::fromParts(false, 0xE319A0AEA60E91C7, 1637),  // 1e512
+    Extended::fromParts(false, 0xC976758681750C17, 3338),  // 1e1024
+    Extended::fromParts(false, 0x9E8B3B5DC53D5DE5, 6740),  // 1e2048
+    Extended::fromParts(false, 0xC46052028A20979B, 13543), // 1e4096
+};
+#else
 constexpr Extended bigPowers[10] = {
     0xBEBC200000000000p-37L,   // 1e8
     0x8E1BC9BF04000000p-10L,   // 1e16
@@ -22,8 +38,9 @@ constexpr Extended bigPowers[10] = {
     0x9E8B3B5DC53D5DE5p6740L,  // 1e2048
     0xC46052028A20979Bp13543L, // 1e4096
 };
+#endif
 
-constexpr Extended smallPowers[8] = {1.0L, 10.0L, 100.0L, 1000.0L, 10000.0L, 100000.0L, 1000000.0L, 10000000.0L};
+constexpr Extended smallPowers[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
 constexpr int maxExponent = 9999;
 constexpr int extendedDecimalLimit = 4933;
@@ -131,12 +148,12 @@ Extended parseNumber(TextView text) {
   }
 
   if (!anyDigit) return 0;
-  if (!seenSignificant) return negative ? -0.0L : 0.0L;
+  if (!seenSignificant) return negative ? -Extended(0) : Extended(0);
 
   const int e10 = p + e;
   Extended value;
   if (e10 >= extendedDecimalLimit) {
-    value = 0x1p127L;
+    value = makeExtended(false, std::uint64_t{1} << 63, 64);  // 2^127
   } else if (e10 <= -extendedDecimalLimit) {
     value = 0;
   } else {
@@ -148,11 +165,68 @@ Extended parseNumber(TextView text) {
       value = mantissa * powerOfTen(k);
     } else {
       const Extended divisor = powerOfTen(-k);
-      value = std::isinf(divisor) ? 0.0L : mantissa / divisor;
+      value = extendedParts(divisor).kind == ExtendedKind::infinite ? Extended(0) : mantissa / divisor;
     }
   }
   return negative ? -value : value;
 }
+
+#if defined(SKYMARKS_SOFT_EXTENDED)
+
+ExtendedParts extendedParts(Extended value) {
+  if (value.kind != ExtendedKind::finite) return {value.kind, value.negative, 0, 0};
+  return {ExtendedKind::finite, value.negative, value.significand, value.exponent};
+}
+
+Extended makeExtended(bool negative, std::uint64_t significand, int exponent) {
+  return roundExtended(negative, 0, significand, false, exponent);
+}
+
+float toSingle(Extended value) {
+  static_assert(std::numeric_limits<float>::is_iec559, "float is the IEEE 754 32-bit format");
+  const std::uint32_t sign = value.negative ? 0x80000000U : 0U;
+  if (value.kind == ExtendedKind::zero) return std::bit_cast<float>(sign);
+  if (value.kind != ExtendedKind::finite) throw Failure(failure::overflow);
+  // Keep 24 bits, or fewer down in the subnormal range (least step 2^-149).
+  const int top = value.exponent + 63;
+  int step = std::max(top - 23, -149);
+  const int drop = step - value.exponent;  // at least 40
+  std::uint64_t kept = drop >= 64 ? 0 : value.significand >> drop;
+  const bool half = drop <= 64 && ((value.significand >> (drop - 1)) & 1) != 0;
+  const bool rest = drop - 1 >= 64 ? value.significand != 0 : (value.significand << (65 - drop)) != 0;
+  if (half && (rest || (kept & 1) != 0)) ++kept;
+  if (kept == 0) return std::bit_cast<float>(sign);
+  int width = std::bit_width(kept);
+  if (width > 24) {  // rounded up to 2^24
+    kept >>= 1;
+    ++step;
+    width = 24;
+  }
+  const int exponentOfTop = step + width - 1;
+  if (exponentOfTop > 127) throw Failure(failure::overflow);
+  if (exponentOfTop < -126) return std::bit_cast<float>(sign | static_cast<std::uint32_t>(kept));  // subnormal
+  // A normal value has all 24 bits here (a subnormal one rounded up to the
+  // smallest normal value has them too).
+  return std::bit_cast<float>(sign | static_cast<std::uint32_t>(exponentOfTop + 127) << 23 |
+                              (static_cast<std::uint32_t>(kept) & 0x7FFFFFU));
+}
+
+WholeNumber toWholeNumber(Extended value) {
+  if (value.kind == ExtendedKind::notANumber || value.kind == ExtendedKind::infinite) {
+    throw Failure(failure::overflow);
+  }
+  if (value.kind == ExtendedKind::zero) return 0;
+  if (value.exponent > -48) throw Failure(failure::overflow);  // at least 2^16
+  const int drop = -value.exponent;  // 48 or more
+  std::uint64_t whole = drop >= 64 ? 0 : value.significand >> drop;
+  const bool half = drop <= 64 && ((value.significand >> (drop - 1)) & 1) != 0;
+  const bool rest = drop - 1 >= 64 ? value.significand != 0 : (value.significand << (65 - drop)) != 0;
+  if (half && (rest || (whole & 1) != 0)) ++whole;
+  if (whole > (value.negative ? 32768U : 32767U)) throw Failure(failure::overflow);
+  return static_cast<WholeNumber>(value.negative ? -static_cast<int>(whole) : static_cast<int>(whole));
+}
+
+#else
 
 ExtendedParts extendedParts(Extended value) {
   switch (std::fpclassify(value)) {
@@ -184,5 +258,7 @@ WholeNumber toWholeNumber(Extended value) {
   if (rounded < -32768.0L || rounded > 32767.0L) throw Failure(failure::overflow);
   return static_cast<WholeNumber>(rounded);
 }
+
+#endif
 
 }  // namespace skymarks

@@ -8,14 +8,27 @@
 
 #include "text/text.h"
 
-#if LDBL_MANT_DIG != 64
-#error "this platform's long double is not the 64-bit-significand extended format"
+namespace skymarks {
+/// What an extended value is made of.
+enum class ExtendedKind { zero, finite, infinite, notANumber };
+}  // namespace skymarks
+
+// The extended format is long double where that is the 64-bit-significand
+// format; elsewhere, or when SKYMARKS_SOFT_EXTENDED is defined, it is
+// computed in software and rounds exactly the same way.
+#if !defined(SKYMARKS_SOFT_EXTENDED) && LDBL_MANT_DIG != 64
+#define SKYMARKS_SOFT_EXTENDED 1
+#endif
+#if defined(SKYMARKS_SOFT_EXTENDED)
+#include "text/soft_extended.h"
 #endif
 
 namespace skymarks {
 
+#if !defined(SKYMARKS_SOFT_EXTENDED)
 /// The extended format: sign, 15-bit exponent, 64-bit significand.
 using Extended = long double;
+#endif
 
 /// A 16-bit signed whole number: columns, lengths, counts, table indexes.
 using WholeNumber = std::int16_t;
@@ -37,9 +50,6 @@ WholeNumber toWholeNumber(Extended value);
 /// fixed order (exact up to 10^27). Infinite when it lies beyond the extended
 /// range. Raises 5 when m < 0.
 Extended powerOfTen(int m);
-
-/// What an extended value is made of.
-enum class ExtendedKind { zero, finite, infinite, notANumber };
 
 /// An extended value taken apart: value = significand x 2^exponent with the
 /// sign of `negative`. For a finite value the significand's top bit is set

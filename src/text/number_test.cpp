@@ -226,41 +226,45 @@ TEST(ToSingle, RoundsToNearestEven) {
 
 TEST(ToWholeNumber, RoundsToNearestEvenWithinSixteenBits) {
   struct Case {
+    const char* what;
     Extended value;
     int whole;
     int failure = 0;
   } cases[] = {
-      {13, 13},
-      {static_cast<Extended>(49.0F) + 9, 58},
-      {static_cast<Extended>(5.0F) * 12 - 11, 49},
-      {2.5L, 2},
-      {3.5L, 4},
-      {-2.5L, -2},
-      {-3.5L, -4},
-      {0.5L, 0},
-      {-0.5L, 0},
-      {1.5L, 2},
-      {2.4999999999999999999L, 2},
-      {32767, 32767},
-      {32767.5L, 0, failure::overflow},
-      {32767.4999L, 32767},
-      {-32768, -32768},
-      {-32768.5L, -32768},  // ties to the even -32768
-      {-32768.50001L, 0, failure::overflow},
-      {-32769, 0, failure::overflow},
-      {40000, 0, failure::overflow},
-      {static_cast<Extended>(1.7014118E+38F), 0, failure::overflow},
+      {"13", 13, 13},
+      {"49 + 9", static_cast<Extended>(49.0F) + 9, 58},
+      {"5 x 12 - 11", static_cast<Extended>(5.0F) * 12 - 11, 49},
+      {"2.5", 2.5, 2},
+      {"3.5", 3.5, 4},
+      {"-2.5", -2.5, -2},
+      {"-3.5", -3.5, -4},
+      {"0.5", 0.5, 0},
+      {"-0.5", -0.5, 0},
+      {"1.5", 1.5, 2},
+      {"just below 2.5", makeExtended(false, 0x9FFFFFFFFFFFFFFFULL, -62), 2},
+      {"just above 2.5", makeExtended(false, 0xA000000000000001ULL, -62), 3},
+      {"32767", 32767, 32767},
+      {"32767.5", 32767.5, 0, failure::overflow},
+      {"32767.4999", 32767.4999, 32767},
+      {"-32768", -32768, -32768},
+      {"-32768.5", -32768.5, -32768},  // ties to the even -32768
+      {"-32768.50001", -32768.50001, 0, failure::overflow},
+      {"-32769", -32769, 0, failure::overflow},
+      {"40000", 40000, 0, failure::overflow},
+      {"65536", 65536, 0, failure::overflow},
+      {"2^127", static_cast<Extended>(1.7014118E+38F), 0, failure::overflow},
+      {"smallest extended subnormal", makeExtended(true, 1, -16445), 0},
   };
   for (const Case& c : cases) {
     if (c.failure != 0) {
       try {
         toWholeNumber(c.value);
-        ADD_FAILURE() << static_cast<double>(c.value) << " did not raise";
+        ADD_FAILURE() << c.what << " did not raise";
       } catch (const Failure& f) {
-        EXPECT_EQ(f.number, c.failure) << static_cast<double>(c.value);
+        EXPECT_EQ(f.number, c.failure) << c.what;
       }
     } else {
-      EXPECT_EQ(toWholeNumber(c.value), c.whole) << static_cast<double>(c.value);
+      EXPECT_EQ(toWholeNumber(c.value), c.whole) << c.what;
     }
   }
 }
