@@ -124,6 +124,21 @@ TEST(SoftExtended, ArithmeticRoundsLikeTheHardwareFormat) {
   }
 }
 
+// 2^(e+63) - (2^63 + 1) x 2^(e-65) lies just below the middle of two
+// neighbours: the bit of b below the working bits decides the rounding.
+TEST(SoftExtended, DifferenceJustBelowAHalfStep) {
+  for (const int e : {-16000, -200, -1, 0, 5, 16000}) {
+    for (const bool negative : {false, true}) {
+      const Pair a = pairOf(negative, std::uint64_t{1} << 63, e);
+      const Pair b = pairOf(negative, (std::uint64_t{1} << 63) + 1, e - 65);
+      EXPECT_TRUE(same(a.soft - b.soft, a.hard - b.hard)) << e;
+      EXPECT_TRUE(same(a.soft + -b.soft, a.hard + -b.hard)) << e;
+      EXPECT_TRUE(same(-b.soft + a.soft, -b.hard + a.hard)) << e;
+      EXPECT_TRUE(same(b.soft - a.soft, b.hard - a.hard)) << e;
+    }
+  }
+}
+
 TEST(SoftExtended, ConversionsMatchTheHardwareFormat) {
   Random rnd{11};
   for (int n = 0; n < 100000; ++n) {
