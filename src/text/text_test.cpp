@@ -20,6 +20,10 @@ int failureOf(const std::function<void()>& operation) {
   return 0;
 }
 
+struct Columns {
+  int start, length;
+};
+
 TEST(SliceText, TakesColumnsAndNeverPads) {
   struct Case {
     int start, length;
@@ -37,8 +41,9 @@ TEST(SliceText, TakesColumnsAndNeverPads) {
 }
 
 TEST(SliceText, RaisesFiveOnBadColumns) {
-  for (const auto& [start, length] : {std::pair{0, 1}, {1, -1}, {-5, 3}, {0, -1}, {60, -1}}) {
-    EXPECT_EQ(failureOf([&] { sliceText("ABCDEF", start, length); }), failure::badArgument) << start << "," << length;
+  for (const Columns c : {Columns{0, 1}, {1, -1}, {-5, 3}, {0, -1}, {60, -1}}) {
+    EXPECT_EQ(failureOf([&] { sliceText("ABCDEF", c.start, c.length); }), failure::badArgument)
+        << c.start << "," << c.length;
   }
   // Also on the empty text, where the start column lies beyond the end anyway.
   EXPECT_EQ(failureOf([] { sliceText("", 0, 0); }), failure::badArgument);
@@ -70,10 +75,10 @@ TEST(OverlayText, WritesInPlaceAndNeverChangesTheLength) {
 }
 
 TEST(OverlayText, RaisesFiveAndLeavesTheTargetUnchanged) {
-  for (const auto& [start, length] : {std::pair{0, 3}, {1, -1}, {-1, 3}, {7, -1}}) {
+  for (const Columns c : {Columns{0, 3}, {1, -1}, {-1, 3}, {7, -1}}) {
     Text target = "ABCDEF";
-    EXPECT_EQ(failureOf([&] { overlayText(target, start, length, "xyz"); }), failure::badArgument)
-        << start << "," << length;
+    EXPECT_EQ(failureOf([&] { overlayText(target, c.start, c.length, "xyz"); }), failure::badArgument)
+        << c.start << "," << c.length;
     EXPECT_EQ(target, "ABCDEF");
   }
 }
