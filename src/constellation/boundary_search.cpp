@@ -114,9 +114,10 @@ int convertedSearch(const TableLimits& limits, float ra, float dec) {
 // position's declination, and whether it claims changes only at its limits.
 // So between two neighbouring declination limits and two neighbouring
 // right-ascension limits (a cell), every position is claimed by the row that
-// claims the cell's lower corner. Column 0 and band 0 stand for positions
-// below every limit, which no row claims; the last column and the top band
-// reach to +infinity.
+// claims the cell's lower corner: the first row whose declination limit is
+// <= the band's and whose right-ascension limits hold the column's. Column 0
+// and band 0 stand for positions below every limit, which no row claims; the
+// last column and the top band reach to +infinity.
 BoundaryIndex buildBoundaryIndex(const TableLimits& limits) {
   std::vector<float> decLimits;
   std::vector<float> raLimits;
@@ -129,12 +130,22 @@ BoundaryIndex buildBoundaryIndex(const TableLimits& limits) {
   sortDistinct(raLimits);
 
   BoundaryIndex index;
-  index.columnCount = static_cast<std::int32_t>(raLimits.size()) + 1;
-  index.claimRows.assign((decLimits.size() + 1) * raLimits.size() + decLimits.size() + 1, 0);
+  const std::size_t columnCount = raLimits.size() + 1;
+  index.columnCount = static_cast<std::int32_t>(columnCount);
+  index.claimRows.assign((decLimits.size() + 1) * columnCount, 0);
+  const auto columnOf = [&](float ra) {
+    return static_cast<std::size_t>(std::lower_bound(raLimits.begin(), raLimits.end(), ra) - raLimits.begin()) + 1;
+  };
   for (std::size_t band = 1; band <= decLimits.size(); ++band) {
-    for (std::size_t column = 1; column <= raLimits.size(); ++column) {
-      index.claimRows[band * static_cast<std::size_t>(index.columnCount) + column] =
-          static_cast<std::int16_t>(convertedSearch(limits, raLimits[column - 1], decLimits[band - 1]));
+    std::int16_t* claims = index.claimRows.data() + band * columnCount;
+    // Rows later in the table are painted first, so the first claiming row
+    // is the one left in a cell.
+    for (std::size_t i = limits.size(); i-- > 0;) {
+      const RowLimits& row = limits[i];
+      if (!(row.decLow <= decLimits[band - 1])) continue;
+      const std::size_t first = columnOf(row.raLow);
+      const std::size_t last = columnOf(row.raHigh);
+      if (first < last) std::fill(claims + first, claims + last, static_cast<std::int16_t>(i + 1));
     }
   }
   index.decSearch = addFloatSearch(index.keys, std::move(decLimits));
