@@ -136,15 +136,16 @@ BoundaryIndex buildBoundaryIndex(const TableLimits& limits) {
   const auto columnOf = [&](float ra) {
     return static_cast<std::size_t>(std::lower_bound(raLimits.begin(), raLimits.end(), ra) - raLimits.begin()) + 1;
   };
+  std::vector<std::pair<std::size_t, std::size_t>> rowColumns;  // first column claimed, first one not
+  for (const RowLimits& row : limits) rowColumns.emplace_back(columnOf(row.raLow), columnOf(row.raHigh));
+
   for (std::size_t band = 1; band <= decLimits.size(); ++band) {
     std::int16_t* claims = index.claimRows.data() + band * columnCount;
     // Rows later in the table are painted first, so the first claiming row
     // is the one left in a cell.
     for (std::size_t i = limits.size(); i-- > 0;) {
-      const RowLimits& row = limits[i];
-      if (!(row.decLow <= decLimits[band - 1])) continue;
-      const std::size_t first = columnOf(row.raLow);
-      const std::size_t last = columnOf(row.raHigh);
+      if (!(limits[i].decLow <= decLimits[band - 1])) continue;
+      const auto [first, last] = rowColumns[i];
       if (first < last) std::fill(claims + first, claims + last, static_cast<std::int16_t>(i + 1));
     }
   }

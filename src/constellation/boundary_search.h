@@ -2,8 +2,9 @@
 // the same row for every pair of 32-bit floats:
 //  - the top-down search that converts each visited row's limits from its text,
 //  - the same search over limits converted once,
-//  - an index of declination bands and right-ascension breakpoints that
-//    answers with two binary searches.
+//  - an index: a grid of cells between neighbouring limits, found by two
+//    independent searches (one for the declination band, one for the
+//    right-ascension column) over the sorted limits.
 // A result of 0 means that no row claims the position.
 #pragma once
 
