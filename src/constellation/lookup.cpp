@@ -28,7 +28,7 @@ void lookUpConstellation(ConstellationLookup& lookup, TextView lineAsRead) {
   // never the constellation of an earlier line.
   const int claimed = indexSearch(lookup.index, ra, dec);
   const int row = claimed != 0 ? claimed : 1;
-  lookup.matchText = Text(sliceText(boundaryRow(*lookup.table, row), matchColumn, matchLength));
+  lookup.matchText.assign(sliceText(boundaryRow(*lookup.table, row), matchColumn, matchLength));  // keeps its storage
 }
 
 }  // namespace skymarks
