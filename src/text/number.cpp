@@ -1,7 +1,5 @@
 #include "text/number.h"
 
-#include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -179,52 +177,12 @@ ExtendedParts extendedParts(Extended value) {
 }
 
 Extended makeExtended(bool negative, std::uint64_t significand, int exponent) {
-  return roundExtended(negative, 0, significand, false, exponent);
+  return roundSoftExtended(negative, 0, significand, false, exponent);
 }
 
-float toSingle(Extended value) {
-  static_assert(std::numeric_limits<float>::is_iec559, "float is the IEEE 754 32-bit format");
-  const std::uint32_t sign = value.negative ? 0x80000000U : 0U;
-  if (value.kind == ExtendedKind::zero) return std::bit_cast<float>(sign);
-  if (value.kind != ExtendedKind::finite) throw Failure(failure::overflow);
-  // Keep 24 bits, or fewer down in the subnormal range (least step 2^-149).
-  const int top = value.exponent + 63;
-  int step = std::max(top - 23, -149);
-  const int drop = step - value.exponent;  // at least 40
-  std::uint64_t kept = drop >= 64 ? 0 : value.significand >> drop;
-  const bool half = drop <= 64 && ((value.significand >> (drop - 1)) & 1) != 0;
-  const bool rest = drop - 1 >= 64 ? value.significand != 0 : (value.significand << (65 - drop)) != 0;
-  if (half && (rest || (kept & 1) != 0)) ++kept;
-  if (kept == 0) return std::bit_cast<float>(sign);
-  int width = std::bit_width(kept);
-  if (width > 24) {  // rounded up to 2^24
-    kept >>= 1;
-    ++step;
-    width = 24;
-  }
-  const int exponentOfTop = step + width - 1;
-  if (exponentOfTop > 127) throw Failure(failure::overflow);
-  if (exponentOfTop < -126) return std::bit_cast<float>(sign | static_cast<std::uint32_t>(kept));  // subnormal
-  // A normal value has all 24 bits here (a subnormal one rounded up to the
-  // smallest normal value has them too).
-  return std::bit_cast<float>(sign | static_cast<std::uint32_t>(exponentOfTop + 127) << 23 |
-                              (static_cast<std::uint32_t>(kept) & 0x7FFFFFU));
-}
+float toSingle(Extended value) { return softToSingle(value); }
 
-WholeNumber toWholeNumber(Extended value) {
-  if (value.kind == ExtendedKind::notANumber || value.kind == ExtendedKind::infinite) {
-    throw Failure(failure::overflow);
-  }
-  if (value.kind == ExtendedKind::zero) return 0;
-  if (value.exponent > -48) throw Failure(failure::overflow);  // at least 2^16
-  const int drop = -value.exponent;  // 48 or more
-  std::uint64_t whole = drop >= 64 ? 0 : value.significand >> drop;
-  const bool half = drop <= 64 && ((value.significand >> (drop - 1)) & 1) != 0;
-  const bool rest = drop - 1 >= 64 ? value.significand != 0 : (value.significand << (65 - drop)) != 0;
-  if (half && (rest || (whole & 1) != 0)) ++whole;
-  if (whole > (value.negative ? 32768U : 32767U)) throw Failure(failure::overflow);
-  return static_cast<WholeNumber>(value.negative ? -static_cast<int>(whole) : static_cast<int>(whole));
-}
+WholeNumber toWholeNumber(Extended value) { return softToWholeNumber(value); }
 
 #else
 

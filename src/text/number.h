@@ -19,13 +19,13 @@ enum class ExtendedKind { zero, finite, infinite, notANumber };
 #if !defined(SKYMARKS_SOFT_EXTENDED) && LDBL_MANT_DIG != 64
 #define SKYMARKS_SOFT_EXTENDED 1
 #endif
-#if defined(SKYMARKS_SOFT_EXTENDED)
 #include "text/soft_extended.h"
-#endif
 
 namespace skymarks {
 
-#if !defined(SKYMARKS_SOFT_EXTENDED)
+#if defined(SKYMARKS_SOFT_EXTENDED)
+using Extended = SoftExtended;
+#else
 /// The extended format: sign, 15-bit exponent, 64-bit significand.
 using Extended = long double;
 #endif

@@ -1,10 +1,10 @@
-// The software extended format (see soft_extended.h). Compiled only when it
-// is in use.
+// The software extended format (see soft_extended.h).
 #include "text/number.h"
 
-#if defined(SKYMARKS_SOFT_EXTENDED)
-
+#include <algorithm>
 #include <cmath>
+
+#include "text/failure.h"
 
 namespace skymarks {
 
@@ -15,21 +15,21 @@ namespace {
 constexpr int leastExponent = -16445;
 constexpr int greatestExponent = 16320;
 
-Extended zeroOf(bool negative) {
-  Extended e;
+SoftExtended zeroOf(bool negative) {
+  SoftExtended e;
   e.negative = negative;
   return e;
 }
 
-Extended infinityOf(bool negative) {
-  Extended e;
+SoftExtended infinityOf(bool negative) {
+  SoftExtended e;
   e.kind = ExtendedKind::infinite;
   e.negative = negative;
   return e;
 }
 
-Extended notANumber() {
-  Extended e;
+SoftExtended notANumber() {
+  SoftExtended e;
   e.kind = ExtendedKind::notANumber;
   return e;
 }
@@ -62,13 +62,13 @@ Wide product(std::uint64_t a, std::uint64_t b) {
   return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xFFFFFFFFU)};
 }
 
-bool magnitudeBelow(const Extended& a, const Extended& b) {  // both finite
+bool magnitudeBelow(const SoftExtended& a, const SoftExtended& b) {  // both finite
   return a.exponent != b.exponent ? a.exponent < b.exponent : a.significand < b.significand;
 }
 
 }  // namespace
 
-Extended Extended::fromBinary(long double value, int) {
+SoftExtended SoftExtended::fromBinary(long double value, int) {
   if (std::isnan(value)) return notANumber();
   if (std::isinf(value)) return infinityOf(std::signbit(value));
   if (value == 0) return zeroOf(std::signbit(value));
@@ -77,7 +77,7 @@ Extended Extended::fromBinary(long double value, int) {
   return fromParts(std::signbit(value), static_cast<std::uint64_t>(std::ldexp(fraction, 64)), exponent - 64);
 }
 
-Extended roundExtended(bool negative, std::uint64_t hi, std::uint64_t lo, bool sticky, int exponent) {
+SoftExtended roundSoftExtended(bool negative, std::uint64_t hi, std::uint64_t lo, bool sticky, int exponent) {
   const Wide w{hi, lo};
   if (hi == 0 && lo == 0) return zeroOf(negative);  // a sticky bit alone lies below every step
   const int top = hi != 0 ? 127 - std::countl_zero(hi) : 63 - std::countl_zero(lo);
@@ -103,16 +103,16 @@ Extended roundExtended(bool negative, std::uint64_t hi, std::uint64_t lo, bool s
   if (kept == 0) return zeroOf(negative);
   const int shift = std::countl_zero(kept);
   if (step > greatestExponent) return infinityOf(negative);
-  return Extended::fromParts(negative, kept << shift, step - shift);
+  return SoftExtended::fromParts(negative, kept << shift, step - shift);
 }
 
-Extended operator-(const Extended& value) {
-  Extended e = value;
+SoftExtended operator-(const SoftExtended& value) {
+  SoftExtended e = value;
   if (e.kind != ExtendedKind::notANumber) e.negative = !e.negative;
   return e;
 }
 
-Extended operator+(const Extended& left, const Extended& right) {
+SoftExtended operator+(const SoftExtended& left, const SoftExtended& right) {
   if (left.kind == ExtendedKind::notANumber || right.kind == ExtendedKind::notANumber) return notANumber();
   if (left.kind == ExtendedKind::infinite) {
     if (right.kind == ExtendedKind::infinite && right.negative != left.negative) return notANumber();
@@ -126,8 +126,8 @@ Extended operator+(const Extended& left, const Extended& right) {
   if (right.kind == ExtendedKind::zero) return left;
 
   const bool swap = magnitudeBelow(left, right);
-  const Extended& a = swap ? right : left;  // the larger magnitude
-  const Extended& b = swap ? left : right;
+  const SoftExtended& a = swap ? right : left;  // the larger magnitude
+  const SoftExtended& b = swap ? left : right;
   const int distance = a.exponent - b.exponent;
   const Wide wa{a.significand, 0};
   const Wide wb = shiftRight(Wide{b.significand, 0}, distance);
@@ -153,12 +153,12 @@ Extended operator+(const Extended& left, const Extended& right) {
     }
     if (r.hi == 0 && r.lo == 0 && !sticky) return zeroOf(false);
   }
-  return roundExtended(a.negative, r.hi, r.lo, sticky, exponent);
+  return roundSoftExtended(a.negative, r.hi, r.lo, sticky, exponent);
 }
 
-Extended operator-(const Extended& left, const Extended& right) { return left + -right; }
+SoftExtended operator-(const SoftExtended& left, const SoftExtended& right) { return left + -right; }
 
-Extended operator*(const Extended& left, const Extended& right) {
+SoftExtended operator*(const SoftExtended& left, const SoftExtended& right) {
   const bool negative = left.negative != right.negative;
   if (left.kind == ExtendedKind::notANumber || right.kind == ExtendedKind::notANumber) return notANumber();
   if (left.kind == ExtendedKind::infinite || right.kind == ExtendedKind::infinite) {
@@ -167,10 +167,10 @@ Extended operator*(const Extended& left, const Extended& right) {
   }
   if (left.kind == ExtendedKind::zero || right.kind == ExtendedKind::zero) return zeroOf(negative);
   const Wide p = product(left.significand, right.significand);
-  return roundExtended(negative, p.hi, p.lo, false, left.exponent + right.exponent);
+  return roundSoftExtended(negative, p.hi, p.lo, false, left.exponent + right.exponent);
 }
 
-Extended operator/(const Extended& left, const Extended& right) {
+SoftExtended operator/(const SoftExtended& left, const SoftExtended& right) {
   const bool negative = left.negative != right.negative;
   if (left.kind == ExtendedKind::notANumber || right.kind == ExtendedKind::notANumber) return notANumber();
   if (left.kind == ExtendedKind::infinite) {
@@ -195,14 +195,14 @@ Extended operator/(const Extended& left, const Extended& right) {
     q.hi = (q.hi << 1) | (q.lo >> 63);
     q.lo = (q.lo << 1) | (bit ? 1 : 0);
   }
-  return roundExtended(negative, q.hi, q.lo, rest != 0, left.exponent - right.exponent - 65);
+  return roundSoftExtended(negative, q.hi, q.lo, rest != 0, left.exponent - right.exponent - 65);
 }
 
-std::partial_ordering operator<=>(const Extended& left, const Extended& right) {
+std::partial_ordering operator<=>(const SoftExtended& left, const SoftExtended& right) {
   if (left.kind == ExtendedKind::notANumber || right.kind == ExtendedKind::notANumber) {
     return std::partial_ordering::unordered;
   }
-  const auto sign = [](const Extended& e) { return e.kind == ExtendedKind::zero ? 0 : e.negative ? -1 : 1; };
+  const auto sign = [](const SoftExtended& e) { return e.kind == ExtendedKind::zero ? 0 : e.negative ? -1 : 1; };
   if (sign(left) != sign(right)) return sign(left) <=> sign(right);
   if (sign(left) == 0) return std::partial_ordering::equivalent;
   // Same sign, both nonzero: compare magnitudes, infinity above all.
@@ -217,8 +217,50 @@ std::partial_ordering operator<=>(const Extended& left, const Extended& right) {
   return left.negative ? 0 <=> magnitude : magnitude <=> 0;
 }
 
-bool operator==(const Extended& left, const Extended& right) { return (left <=> right) == 0; }
+bool operator==(const SoftExtended& left, const SoftExtended& right) { return (left <=> right) == 0; }
+
+float softToSingle(const SoftExtended& value) {
+  static_assert(std::numeric_limits<float>::is_iec559, "float is the IEEE 754 32-bit format");
+  const std::uint32_t sign = value.negative ? 0x80000000U : 0U;
+  if (value.kind == ExtendedKind::zero) return std::bit_cast<float>(sign);
+  if (value.kind != ExtendedKind::finite) throw Failure(failure::overflow);
+  // Keep 24 bits, or fewer down in the subnormal range (least step 2^-149).
+  const int top = value.exponent + 63;
+  int step = std::max(top - 23, -149);
+  const int drop = step - value.exponent;  // at least 40
+  std::uint64_t kept = drop >= 64 ? 0 : value.significand >> drop;
+  const bool half = drop <= 64 && ((value.significand >> (drop - 1)) & 1) != 0;
+  const bool rest = drop - 1 >= 64 ? value.significand != 0 : (value.significand << (65 - drop)) != 0;
+  if (half && (rest || (kept & 1) != 0)) ++kept;
+  if (kept == 0) return std::bit_cast<float>(sign);
+  int width = std::bit_width(kept);
+  if (width > 24) {  // rounded up to 2^24
+    kept >>= 1;
+    ++step;
+    width = 24;
+  }
+  const int exponentOfTop = step + width - 1;
+  if (exponentOfTop > 127) throw Failure(failure::overflow);
+  if (exponentOfTop < -126) return std::bit_cast<float>(sign | static_cast<std::uint32_t>(kept));  // subnormal
+  // A normal value has all 24 bits here (a subnormal one rounded up to the
+  // smallest normal value has them too).
+  return std::bit_cast<float>(sign | static_cast<std::uint32_t>(exponentOfTop + 127) << 23 |
+                              (static_cast<std::uint32_t>(kept) & 0x7FFFFFU));
+}
+
+std::int16_t softToWholeNumber(const SoftExtended& value) {
+  if (value.kind == ExtendedKind::notANumber || value.kind == ExtendedKind::infinite) {
+    throw Failure(failure::overflow);
+  }
+  if (value.kind == ExtendedKind::zero) return 0;
+  if (value.exponent > -48) throw Failure(failure::overflow);  // at least 2^16
+  const int drop = -value.exponent;  // 48 or more
+  std::uint64_t whole = drop >= 64 ? 0 : value.significand >> drop;
+  const bool half = drop <= 64 && ((value.significand >> (drop - 1)) & 1) != 0;
+  const bool rest = drop - 1 >= 64 ? value.significand != 0 : (value.significand << (65 - drop)) != 0;
+  if (half && (rest || (whole & 1) != 0)) ++whole;
+  if (whole > (value.negative ? 32768U : 32767U)) throw Failure(failure::overflow);
+  return static_cast<std::int16_t>(value.negative ? -static_cast<int>(whole) : static_cast<int>(whole));
+}
 
 }  // namespace skymarks
-
-#endif

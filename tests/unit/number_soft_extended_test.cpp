@@ -1,8 +1,7 @@
 // The software extended format against the hardware one, operation by
-// operation. Meaningful in a build with SKYMARKS_SOFT_EXTENDED defined on a
-// platform whose long double is the 64-bit-significand format (x86-64):
-//   cmake -S . -B build-soft -DCMAKE_CXX_FLAGS=-DSKYMARKS_SOFT_EXTENDED
-// Elsewhere the test is skipped.
+// operation, where long double is the 64-bit-significand format (x86-64);
+// elsewhere the test is skipped. (The whole conversion runs on the software
+// format in a build with -DCMAKE_CXX_FLAGS=-DSKYMARKS_SOFT_EXTENDED.)
 
 #include <gtest/gtest.h>
 
@@ -19,7 +18,7 @@
 namespace skymarks {
 namespace {
 
-#if defined(SKYMARKS_SOFT_EXTENDED) && LDBL_MANT_DIG == 64
+#if LDBL_MANT_DIG == 64
 
 struct Random {  // splitmix64
   std::uint64_t state;
@@ -35,13 +34,13 @@ struct Random {  // splitmix64
 
 // A value on the extended grid in both forms.
 struct Pair {
-  Extended soft;
+  SoftExtended soft;
   long double hard;
 };
 
 Pair pairOf(bool negative, std::uint64_t significand, int exponent) {
   const long double magnitude = std::ldexp(static_cast<long double>(significand), exponent);
-  return {makeExtended(negative, significand, exponent), negative ? -magnitude : magnitude};
+  return {roundSoftExtended(negative, 0, significand, false, exponent), negative ? -magnitude : magnitude};
 }
 
 Pair randomPair(Random& rnd) {
@@ -53,10 +52,15 @@ Pair randomPair(Random& rnd) {
     case 0: exponent = rnd.between(-16445 - 63, -16300); break;  // subnormal and small
     case 1: exponent = rnd.between(16200, 16320); break;         // near the top
     case 2: exponent = rnd.between(-16445, 16320); break;
-    default: exponent = rnd.between(-200, 100); break;
+    default: exponent = rnd.between(-230, 100); break;  // the 32-bit range
   }
-  if (rnd.chance(30)) return {Extended(0), 0.0L};
+  if (rnd.chance(30)) return {SoftExtended(0), 0.0L};
   return pairOf(rnd.chance(2), significand, exponent);
+}
+
+ExtendedParts softParts(const SoftExtended& v) {
+  if (v.kind != ExtendedKind::finite) return {v.kind, v.negative, 0, 0};
+  return {ExtendedKind::finite, v.negative, v.significand, v.exponent};
 }
 
 ExtendedParts hardParts(long double v) {
@@ -75,8 +79,8 @@ std::string shown(const ExtendedParts& p) {
   return buffer;
 }
 
-bool same(const Extended& soft, long double hard) {
-  const ExtendedParts a = extendedParts(soft), b = hardParts(hard);
+bool same(const SoftExtended& soft, long double hard) {
+  const ExtendedParts a = softParts(soft), b = hardParts(hard);
   if (a.kind == ExtendedKind::notANumber) return b.kind == ExtendedKind::notANumber;
   return a.kind == b.kind && a.negative == b.negative && a.significand == b.significand && a.exponent == b.exponent;
 }
@@ -96,12 +100,12 @@ TEST(SoftExtended, ArithmeticRoundsLikeTheHardwareFormat) {
     Pair a = randomPair(rnd);
     Pair b = randomPair(rnd);
     if (rnd.chance(6)) {  // close exponents: cancellation and carries
-      const ExtendedParts pa = extendedParts(a.soft);
+      const ExtendedParts pa = softParts(a.soft);
       if (pa.kind == ExtendedKind::finite) {
         b = pairOf(rnd.chance(2), rnd.next() | std::uint64_t{1} << 63, pa.exponent + rnd.between(-2, 2));
       }
     }
-    const ExtendedParts pa = extendedParts(a.soft), pb = extendedParts(b.soft);
+    const ExtendedParts pa = softParts(a.soft), pb = softParts(b.soft);
     ASSERT_TRUE(same(a.soft, a.hard)) << shown(pa);
     const auto where = [&] { return shown(pa) + " and " + shown(pb); };
     ASSERT_TRUE(same(a.soft + b.soft, a.hard + b.hard)) << "sum of " << where();
@@ -113,13 +117,13 @@ TEST(SoftExtended, ArithmeticRoundsLikeTheHardwareFormat) {
     ASSERT_EQ(a.soft == b.soft, a.hard == b.hard) << where();
     ASSERT_EQ(a.soft > b.soft, a.hard > b.hard) << where();
     // Storing, against the hardware conversion.
-    const int softFailure = failureOf([&] { toSingle(a.soft); });
+    const int softFailure = failureOf([&] { softToSingle(a.soft); });
     const float hard = static_cast<float>(a.hard);
     if (std::isinf(hard)) {
       ASSERT_EQ(softFailure, failure::overflow) << where();
     } else {
       ASSERT_EQ(softFailure, 0) << where();
-      ASSERT_EQ(std::bit_cast<std::uint32_t>(toSingle(a.soft)), std::bit_cast<std::uint32_t>(hard)) << where();
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(softToSingle(a.soft)), std::bit_cast<std::uint32_t>(hard)) << where();
     }
   }
 }
@@ -145,28 +149,28 @@ TEST(SoftExtended, ConversionsMatchTheHardwareFormat) {
     // Whole numbers near the 16-bit range, with fractions down to ties.
     const Pair v = pairOf(rnd.chance(2), rnd.next() | std::uint64_t{1} << 63, rnd.between(-80, -46));
     const long double rounded = std::nearbyint(v.hard);
-    const int softFailure = failureOf([&] { toWholeNumber(v.soft); });
+    const int softFailure = failureOf([&] { softToWholeNumber(v.soft); });
     if (rounded < -32768 || rounded > 32767) {
-      ASSERT_EQ(softFailure, failure::overflow) << shown(extendedParts(v.soft));
+      ASSERT_EQ(softFailure, failure::overflow) << shown(softParts(v.soft));
     } else {
       ASSERT_EQ(softFailure, 0);
-      ASSERT_EQ(toWholeNumber(v.soft), static_cast<int>(rounded)) << shown(extendedParts(v.soft));
+      ASSERT_EQ(softToWholeNumber(v.soft), static_cast<int>(rounded)) << shown(softParts(v.soft));
     }
     const float f = std::bit_cast<float>(static_cast<std::uint32_t>(rnd.next()));
-    ASSERT_TRUE(same(static_cast<Extended>(f), static_cast<long double>(f)) || std::isnan(f));
+    ASSERT_TRUE(same(static_cast<SoftExtended>(f), static_cast<long double>(f)) || std::isnan(f));
     const double d = std::bit_cast<double>(rnd.next());
-    ASSERT_TRUE(same(static_cast<Extended>(d), static_cast<long double>(d)) || std::isnan(d));
+    ASSERT_TRUE(same(static_cast<SoftExtended>(d), static_cast<long double>(d)) || std::isnan(d));
     const std::int64_t i = static_cast<std::int64_t>(rnd.next()) >> rnd.between(0, 63);
-    ASSERT_TRUE(same(static_cast<Extended>(i), static_cast<long double>(i)));
+    ASSERT_TRUE(same(static_cast<SoftExtended>(i), static_cast<long double>(i)));
   }
-  ASSERT_TRUE(same(static_cast<Extended>(INT64_MIN), static_cast<long double>(INT64_MIN)));
-  ASSERT_TRUE(same(static_cast<Extended>(UINT64_MAX), static_cast<long double>(UINT64_MAX)));
+  ASSERT_TRUE(same(static_cast<SoftExtended>(INT64_MIN), static_cast<long double>(INT64_MIN)));
+  ASSERT_TRUE(same(static_cast<SoftExtended>(UINT64_MAX), static_cast<long double>(UINT64_MAX)));
 }
 
 #else
 
 TEST(SoftExtended, ArithmeticRoundsLikeTheHardwareFormat) {
-  GTEST_SKIP() << "needs SKYMARKS_SOFT_EXTENDED and a 64-bit-significand long double";
+  GTEST_SKIP() << "needs a 64-bit-significand long double to compare with";
 }
 
 #endif
