@@ -68,7 +68,7 @@ bool magnitudeBelow(const SoftExtended& a, const SoftExtended& b) {  // both fin
 
 }  // namespace
 
-SoftExtended SoftExtended::fromBinary(long double value, int) {
+SoftExtended SoftExtended::fromBinary(long double value) {
   if (std::isnan(value)) return notANumber();
   if (std::isinf(value)) return infinityOf(std::signbit(value));
   if (value == 0) return zeroOf(std::signbit(value));

@@ -27,7 +27,7 @@ struct SoftExtended {
 
   /// Exact for every integer of up to 64 bits.
   template <std::integral T>
-  constexpr SoftExtended(T value) {  // NOLINT: converts like the hardware type
+  constexpr SoftExtended(T value) {  // implicit, like the conversions of the hardware type
     std::uint64_t magnitude = static_cast<std::uint64_t>(value);
     if constexpr (std::is_signed_v<T>) {
       if (value < 0) {
@@ -46,7 +46,7 @@ struct SoftExtended {
   /// Exact for float and double (and a long double no wider than 64 bits).
   template <std::floating_point T>
     requires(std::numeric_limits<T>::digits <= 64 && std::numeric_limits<T>::radix == 2)
-  SoftExtended(T value) : SoftExtended(fromBinary(static_cast<long double>(value), std::numeric_limits<T>::digits)) {}
+  SoftExtended(T value) : SoftExtended(fromBinary(static_cast<long double>(value))) {}
 
   /// significand (top bit set) x 2^exponent, taken as it is.
   static constexpr SoftExtended fromParts(bool negative, std::uint64_t significand, int exponent) {
@@ -59,7 +59,7 @@ struct SoftExtended {
   }
 
  private:
-  static SoftExtended fromBinary(long double value, int digits);
+  static SoftExtended fromBinary(long double value);  // exact: value has at most 64 bits
 };
 
 /// significand bits hi:lo (128 bits), plus a sticky bit for anything nonzero
