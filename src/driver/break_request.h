@@ -1,11 +1,16 @@
 // The keyboard break (Ctrl+C, or SIGINT from elsewhere): noted when it comes,
-// acted on at the next key wait or printed item.
+// acted on at the next key wait or printed item. Also the signals that end the
+// program while the terminal's settings are changed: they put them back first.
 #pragma once
+
+#include <termios.h>
 
 namespace skymarks {
 
-/// Installs the SIGINT handler (without restarting interrupted reads) and
-/// makes SIGPIPE and SIGXFSZ harmless, so a write that cannot be done fails.
+/// Installs the SIGINT handler (without restarting interrupted reads), makes
+/// SIGPIPE and SIGXFSZ harmless, so a write that cannot be done fails, and lets
+/// SIGHUP, SIGTERM, SIGQUIT and SIGABRT restore the terminal before they end
+/// the program (a signal found ignored stays ignored).
 void installSignalHandling();
 
 /// True once a break has been requested.
@@ -16,5 +21,12 @@ void requestBreak();
 
 /// Throws KeyboardBreak when a break has been requested.
 void actOnBreak();
+
+/// Notes the settings that terminal `fd` must get back if an ending signal
+/// arrives before forgetTerminalSettings: call it before changing them.
+void keepTerminalSettings(int fd, const termios& settings);
+
+/// The settings noted by keepTerminalSettings have been put back.
+void forgetTerminalSettings();
 
 }  // namespace skymarks

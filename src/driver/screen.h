@@ -28,6 +28,10 @@ bool itemNeedsNewLine(int column, int length);
 /// Raises the screen failure when the output cannot take them.
 void writeScreen(Screen& screen, TextView bytes);
 
+/// Writes `bytes` that only move the cursor or blank cells (no character is
+/// added); the cursor then stands in `column`.
+void moveScreenCursor(Screen& screen, TextView bytes, int column);
+
 /// printText's rule: a new line first when the item needs it, then the item.
 void printItem(Screen& screen, TextView item);
 
