@@ -40,8 +40,20 @@ bool itemNeedsNewLine(int column, int length) {
   return column + length - 1 > consoleWidth && length <= consoleWidth;
 }
 
+char shownAs(unsigned char byte) { return byte >= 32 && byte < 127 ? static_cast<char>(byte) : '?'; }
+
 void writeScreen(Screen& screen, TextView bytes) {
-  writeAll(screen.fd, bytes.data(), bytes.size());
+  if (screen.isTerminal) {
+    // A control byte or a byte above 126 typed into an answer could move the
+    // cursor, switch the character set or start a sequence: shown as '?'.
+    Text shown(bytes);
+    for (char& c : shown) {
+      if (c != '\n') c = shownAs(static_cast<unsigned char>(c));
+    }
+    writeAll(screen.fd, shown.data(), shown.size());
+  } else {
+    writeAll(screen.fd, bytes.data(), bytes.size());
+  }
   for (const char c : bytes) {
     if (c == '\n') {
       screen.column = 1;

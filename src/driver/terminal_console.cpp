@@ -36,8 +36,14 @@ constexpr unsigned char del = 127;
 // the key waits, so one that comes just before a wait is not missed.
 class TerminalSettingsKept {
  public:
+  // For the line editor (`keysRaw`) the settings must be changed, or the
+  // keyboard fails; otherwise they are changed when they can be.
   TerminalSettingsKept(int fd, bool keysRaw) : fd_(fd) {
-    if (::tcgetattr(fd, &found_) != 0) throw Failure(failure::keyboardIo);
+    if (::tcgetattr(fd, &found_) != 0) {
+      if (keysRaw) throw Failure(failure::keyboardIo);
+      active_ = false;
+      return;
+    }
     termios changed = found_;
     changed.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
     if (keysRaw) {
@@ -53,10 +59,10 @@ class TerminalSettingsKept {
     sigaddset(&interrupt, SIGINT);
     sigprocmask(SIG_BLOCK, &interrupt, &signalsFound_);
 
-    keepTerminalSettings(fd, found_);
+    keepTerminalSettings(fd, found_, changed);
     if (::tcsetattr(fd, TCSANOW, &changed) != 0) {
       restore();
-      throw Failure(failure::keyboardIo);
+      if (keysRaw) throw Failure(failure::keyboardIo);
     }
   }
   ~TerminalSettingsKept() { restore(); }
@@ -68,6 +74,8 @@ class TerminalSettingsKept {
 
  private:
   void restore() {
+    if (!active_) return;
+    active_ = false;
     while (::tcsetattr(fd_, TCSANOW, &found_) != 0 && errno == EINTR) {
     }
     forgetTerminalSettings();
@@ -75,6 +83,7 @@ class TerminalSettingsKept {
   }
 
   int fd_;
+  bool active_ = true;
   termios found_{};
   sigset_t signalsFound_{};
 };
@@ -163,11 +172,6 @@ Key readKey(int fd, const TerminalSettingsKept& kept, int& held) {
       return {KeyAction::ignore};  // Alt with a key
   }
 }
-
-// How a stored character is shown: printable ASCII as itself, any other byte
-// (a control character, a byte above 126) as '?', so the echo takes exactly
-// one column and never moves the cursor on its own.
-char echoOf(unsigned char byte) { return byte >= 32 && byte < 127 ? static_cast<char>(byte) : '?'; }
 
 // The line being typed, and the column where each character's echo stands.
 struct TypedLine {
@@ -260,7 +264,7 @@ class TerminalConsole final : public Console {
           if (textLength(line.bytes) >= maxAnswerLength) break;
           line.columns.push_back(screen_.column > consoleWidth ? 1 : screen_.column);
           line.bytes.push_back(static_cast<char>(key.byte));
-          if (echo) writeScreen(screen_, Text(1, echoOf(key.byte)));
+          if (echo) writeScreen(screen_, Text(1, static_cast<char>(key.byte)));  // shown as shownAs gives it
           break;
         case KeyAction::eraseLast:
           eraseTyped(screen_, line, 1);

@@ -103,6 +103,15 @@ class Pane:
         x, y = self.tmux("display-message", "-p", "#{cursor_x} #{cursor_y}").split()
         return int(x) + 1, int(y) + 1
 
+    def terminal_settings(self):
+        """The pane terminal's settings as `stty -g` gives them, read from outside."""
+        tty = self.tmux("display-message", "-p", "#{pane_tty}").strip()
+        return subprocess.run(["stty", "-g", "-F", tty], check=True, capture_output=True, text=True).stdout
+
+    def settings_before(self):
+        with open(os.path.join(self.folder, ".stty-before")) as f:
+            return f.read()
+
     def bell_rang(self):
         return self.tmux("display-message", "-p", "#{window_bell_flag}").strip() == "1"
 
@@ -159,8 +168,7 @@ class Pane:
             return f.read().strip()
 
     def settings_kept(self):
-        with open(os.path.join(self.folder, ".stty-before")) as f:
-            before = f.read()
+        before = self.settings_before()
         with open(os.path.join(self.folder, ".stty-after")) as f:
             after = f.read()
         return before == after and before != ""
@@ -232,7 +240,6 @@ BACKSPACE = ("key", "BSpace")  # 127
 CTRL_H = ("key", "C-h")  # 8
 LEFT = ("key", "Left")  # Esc [ D
 LEFT_IN_APPLICATION_MODE = b"\x1bOD"
-ESC = ("key", "Escape")
 
 
 class LineEditing(TerminalTestCase):
@@ -344,6 +351,7 @@ class DialogScreen(TerminalTestCase):
             ('  "3abc', '  "3abc', "3abc"),
             ("3 ", "3 ", "3 "),
             ("3,4", "3,4", "3"),
+            ("3\tx", "3?x", "3?x"),  # a control character, echoed and printed, takes one column
         ]
         for typed, echo, field in cases:
             with self.subTest(typed):
@@ -472,6 +480,19 @@ class Endings(TerminalTestCase):
                 self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT + "12"])
                 os.kill(pane.pid(), number)
                 self.expect_ending(pane, status)
+
+    def test_stopped_and_continued(self):
+        # While the program is stopped the terminal is as it was found; when
+        # it is continued, keys are read and echoed by the program again.
+        pane = self.start()
+        os.kill(pane.pid(), signal.SIGTSTP)
+        pane.wait_until(lambda: pane.terminal_settings() == pane.settings_before(), "the settings put back")
+        os.kill(pane.pid(), signal.SIGCONT)
+        pane.wait_until(lambda: pane.terminal_settings() != pane.settings_before(), "the settings changed again")
+        self.answer(pane, "mycat", FIELD_PROMPT)
+        self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT])
+        pane.keys("C-c")
+        self.expect_ending(pane)
 
     def test_sigterm_during_the_warning_pause(self):
         pane = self.start()
