@@ -105,7 +105,9 @@ std::optional<unsigned char> readKeyByte(int fd, const TerminalSettingsKept& kep
     unsigned char byte;
     const ssize_t got = ::read(fd, &byte, 1);
     if (got == 1) return byte;
-    if (got == 0) throw Failure(failure::keyboardEnded);
+    // A terminal that has gone away (hung up, or the other side of a pseudo
+    // terminal closed) gives the end of input or EIO.
+    if (got == 0 || errno == EIO) throw Failure(failure::keyboardEnded);
     if (errno != EINTR && errno != EAGAIN) throw Failure(failure::keyboardIo);
   }
 }
