@@ -181,7 +181,7 @@ def catalog_line(obj):
     assert len(f5) <= 11, f5  # column 60 is the first column of the right ascension
     ra, dec = precess_from_j2000(sexagesimal(ra_text), sexagesimal(dec_text))
     line = field(f1) + field(f2) + field(f3) + field(f4) + f5.ljust(11)
-    line += " %8.5f %+9.5f  V%s" % (ra, dec, mag)
+    line += " %8.5f %+9.5f  V%5.2f" % (ra, dec, float(mag))
     if comment:
         line += " " + comment
     assert len(line) <= 100, "longer than the 100 columns written: " + line
