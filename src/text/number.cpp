@@ -74,6 +74,13 @@ Extended parseRadix(TextView text, size_t i) {
   return static_cast<Extended>(static_cast<std::int16_t>(static_cast<std::uint16_t>(value)));
 }
 
+// 10^0 to 10^27, all exact in the extended format.
+constexpr int exactPowerCount = 28;
+struct ExactPowers {
+  Extended values[exactPowerCount];
+};
+ExactPowers makeExactPowers();
+
 }  // namespace
 
 Extended powerOfTen(int m) {
@@ -92,6 +99,14 @@ Extended powerOfTen(int m) {
   for (; setAside > 0; --setAside) result *= bigPowers[9];
   return result;
 }
+
+namespace {
+ExactPowers makeExactPowers() {
+  ExactPowers powers;
+  for (int m = 0; m < exactPowerCount; ++m) powers.values[m] = powerOfTen(m);
+  return powers;
+}
+}  // namespace
 
 Extended parseNumber(TextView text) {
   size_t i = 0;
@@ -156,9 +171,14 @@ Extended parseNumber(TextView text) {
     value = 0;
   } else {
     const int k = e + p - (d < maxSignificantDigits ? d : maxSignificantDigits);
-    const Extended mantissa = static_cast<Extended>(m);
+    // m has at most 18 digits, below 2^63: a signed conversion is exact and quick.
+    const Extended mantissa = static_cast<Extended>(static_cast<std::int64_t>(m));
     if (k == 0) {
       value = mantissa;
+    } else if (k > -exactPowerCount && k < exactPowerCount) {
+      // The usual case: 10^|k| is exact, so the table gives what powerOfTen gives.
+      static const ExactPowers exact = makeExactPowers();
+      value = k > 0 ? mantissa * exact.values[k] : mantissa / exact.values[-k];
     } else if (k > 0) {
       value = mantissa * powerOfTen(k);
     } else {
