@@ -28,13 +28,16 @@ std::vector<CatalogLine> randomLines(size_t count) {
   return lines;
 }
 
-void updateEveryLine(benchmark::State& state) {
+// Field 1 written with the full name under `overwritePrefix`: empty writes
+// every line; 12 blanks writes none of these lines, so it measures the tests.
+void convertLines(benchmark::State& state, const char* overwritePrefix) {
   BoundaryTable table;
   loadBoundaryTable(table);
   ConstellationLookup lookup = makeConstellationLookup(table);
   ConversionOptions options;
   options.fieldColumn = 1;
   options.nameWidth = 12;
+  options.overwritePrefix = overwritePrefix;
   const std::vector<CatalogLine> lines = randomLines(4096);
   CatalogLine updated;
   size_t i = 0;
@@ -43,25 +46,8 @@ void updateEveryLine(benchmark::State& state) {
     benchmark::DoNotOptimize(updated.data());
   }
 }
-BENCHMARK(updateEveryLine);
-
-void copyEveryLine(benchmark::State& state) {
-  BoundaryTable table;
-  loadBoundaryTable(table);
-  ConstellationLookup lookup = makeConstellationLookup(table);
-  ConversionOptions options;
-  options.fieldColumn = 1;
-  options.nameWidth = 12;
-  options.overwritePrefix = std::string(12, ' ');
-  const std::vector<CatalogLine> lines = randomLines(4096);
-  CatalogLine updated;
-  size_t i = 0;
-  for (auto _ : state) {
-    updateNameField(lines[i++ & 4095], options, lookup, updated);
-    benchmark::DoNotOptimize(updated.data());
-  }
-}
-BENCHMARK(copyEveryLine);
+BENCHMARK_CAPTURE(convertLines, updateEveryLine, "");
+BENCHMARK_CAPTURE(convertLines, copyEveryLine, "            ");
 
 }  // namespace
 
