@@ -20,7 +20,10 @@ class PipedConsole final : public Console {
     writeScreen(screen_, prompt);
     actOnBreak();
     Text typed;
-    if (!readTypedLine(inputFd_, typed)) throw Failure(failure::keyboardEnded);
+    if (!readTypedLine(inputFd_, typed)) {
+      endScreenLine(screen_);  // what follows starts on a line of its own
+      throw Failure(failure::keyboardEnded);
+    }
     writeScreen(screen_, typed);
     endScreenLine(screen_);
     return Text(answerItem(typed));

@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""The whole-program benchmark: converts generated catalogs of 10,000 and
+1,000,000 lines (random names, positions uniform on the sky) rewriting every
+line (field 1, full name, overwrite all), and copies the same catalogs with
+copy_floor, a minimal program that writes each line with one system call.
+Prints lines per second, the ratio to the floor and the peak memory.
+
+    bench/run_bench.py [BUILD_DIR]        (default: build)
+"""
+import math
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+ANSWERS = b"GEN\n1\nF\nY\n"
+NAME_CHARS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 -+"
+
+
+def generate(path, count, seed=1875):
+    rng = random.Random(seed)
+    with open(path, "w", encoding="ascii", newline="") as f:
+        for _ in range(count):
+            names = "".join("".join(rng.choice(NAME_CHARS) for _ in range(12)) for _ in range(5))
+            ra = rng.uniform(0, 24)
+            dec = math.degrees(math.asin(rng.uniform(-1, 1)))
+            f.write(f"{names[:59]}{ra:9.4f} {dec:9.4f}  {rng.uniform(-1, 15):5.2f}\r\n")
+
+
+def measure(command, folder, stdin_bytes):
+    """Best wall time of three runs, and the peak resident memory in KiB.
+
+    The memory comes from /usr/bin/time: a child of this (large) Python
+    process would count the parent's pages it had before its exec."""
+    best, peak = None, 0
+    report = os.path.join(folder, "time.txt")
+    for _ in range(3):
+        started = time.perf_counter()
+        subprocess.run(["/usr/bin/time", "-o", report, "-f", "%M"] + command, cwd=folder,
+                       input=stdin_bytes, stdout=subprocess.DEVNULL, check=True)
+        elapsed = time.perf_counter() - started
+        best = elapsed if best is None else min(best, elapsed)
+        with open(report) as f:
+            peak = max(peak, int(f.read().split()[-1]))
+    return best, peak
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
+    program = os.path.join(build, "skymarks")
+    floor = os.path.join(build, "bench", "copy_floor")
+    for needed in (program, floor):
+        if not os.path.exists(needed):
+            sys.exit(f"{needed} is missing: build the project first (cmake --build {build})")
+    folder = tempfile.mkdtemp(prefix="skymarks-bench-")
+    try:
+        print(f"{'lines':>10} {'skymarks lines/s':>17} {'floor lines/s':>14} {'ratio':>6} {'skymarks KiB':>13} {'floor KiB':>10}")
+        for count in (10_000, 1_000_000):
+            source = os.path.join(folder, "GEN.VNX")
+            generate(source, count)
+            seconds, memory = measure([program], folder, ANSWERS)
+            floor_seconds, floor_memory = measure([floor, "GEN.VNX", "FLOOR.VNX"], folder, b"")
+            print(f"{count:>10} {count / seconds:>17,.0f} {count / floor_seconds:>14,.0f} "
+                  f"{seconds / floor_seconds:>6.2f} {memory:>13,} {floor_memory:>10,}")
+    finally:
+        shutil.rmtree(folder)
+
+
+if __name__ == "__main__":
+    main()

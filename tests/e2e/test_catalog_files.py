@@ -1,0 +1,92 @@
+"""How catalog lines are read and written, seen through whole runs of the program."""
+import unittest
+
+from skymarks_run import (BANNER, COMPLETE, NAME_PROMPT, WORKING, ProgramTestCase, answers_for)
+
+# Field 1, full name, only blank fields: the fixtures' lines have no blank
+# field 1, so every line is copied as it was read (cut to 100 characters).
+KEEP = ("1", "F", "N", "N")
+KEEP_SCREEN = ("ADD CONSTELLATION TO WHICH NAME FIELD? (1-5) > 1\n"
+               "USE 3-CHAR ABBREVIATIONS OR FULL NAME? (3/F) > F\n"
+               "OVERWRITE ALL NON-BLANK ENTRIES IN NAME1? (Y/N) > N\n"
+               "OVERWRITE FIELDS BEGINNING WITH A CERTAIN STRING? (Y/N) > N\n"
+               "WILL ONLY OVERWRITE BLANK FIELDS IN NAME1\n")
+
+
+class LineRules(ProgramTestCase):
+    def convert(self, source, name="CAT", typed="CAT"):
+        self.write(f"{name}.VNX", source)
+        run = self.run_with(answers_for(typed, *KEEP))
+        self.assertEqual(run.stdout, BANNER + NAME_PROMPT + typed + "\n" + KEEP_SCREEN + WORKING + COMPLETE)
+        return run.output
+
+    def test_lines_as_the_catalog_holds_them(self):
+        x100 = b"x" * 99 + b"!"
+        cases = [
+            ("empty source", b"", b""),
+            ("Ctrl-Z first", b"\x1aAB\r\n", b""),
+            ("nothing after a Ctrl-Z is read", b"AB\x1aCD\r\n", b"AB\r\n"),
+            ("Ctrl-Z after a line end", b"AB\r\x1aCD", b"AB\r\n"),
+            ("last line without terminator", b"L1\r\nL2", b"L1\r\nL2\r\n"),
+            ("CR, CR LF and CR LF LF", b"a\rb\r\nc\r\n\nd\r", b"a\r\nb\r\nc\r\n\nd\r\n"),
+            ("two CRs give an empty line", b"a\r\rb\r\n", b"a\r\n\r\nb\r\n"),
+            ("LF alone is an ordinary character", b"x\ny\nz\n", b"x\ny\nz\n\r\n"),
+            ("tabs, NUL and high bytes copied", b"\t\x00\xff\x84\x7f\r\n", b"\t\x00\xff\x84\x7f\r\n"),
+            ("100 characters written whole", x100 + b"\r\n", x100 + b"\r\n"),
+            ("101 and more cut to 100", x100 + b"?" + b"z" * 500 + b"\r\n", x100 + b"\r\n"),
+            ("a line of 32,750 characters", b"y" * 32750 + b"\r\nlast", b"y" * 100 + b"\r\nlast\r\n"),
+            ("LF-only file of 32,750 characters", b"ab\n" * 10916 + b"ab", (b"ab\n" * 34)[:100] + b"\r\n"),
+        ]
+        for what, source, expected in cases:
+            with self.subTest(what):
+                self.assertEqual(self.convert(source), expected)
+
+    def test_a_line_end_split_across_reads(self):
+        # CR and LF on both sides of every likely block boundary.
+        for cut in (127, 128, 4095, 4096, 65535, 65536, 131071):
+            with self.subTest(cut=cut):
+                full = b"q" * 98 + b"\r\n"
+                lines = (cut - 50) // 100
+                pad = b"p" * (cut - 1 - 100 * lines)  # its CR is byte `cut`, its LF the next
+                source = full * lines + pad + b"\r\n" + b"next\r\n"
+                self.assertEqual(self.convert(source), full * lines + pad[:100] + b"\r\nnext\r\n")
+
+    def test_many_lines(self):
+        lines = [f"line {i:07d} ".encode() * (1 + i % 12) for i in range(20000)]
+        source = b"\r\n".join(lines) + b"\r\n"
+        self.assertEqual(self.convert(source), b"".join(l[:100] + b"\r\n" for l in lines))
+
+    def test_lower_case_name_opens_the_upper_case_file(self):
+        self.assertEqual(self.convert(b"AB\r\n", name="MYCAT", typed="mycat"), b"AB\r\n")
+
+    def test_empty_name_opens_dot_vnx(self):
+        self.assertEqual(self.convert(b"AB\r\n", name="", typed=""), b"AB\r\n")
+
+    def test_name_already_ending_in_vnx_gets_a_second_one(self):
+        self.assertEqual(self.convert(b"AB\r\n", name="CAT.VNX", typed="cat.vnx"), b"AB\r\n")
+
+    def test_directory_part_as_typed(self):
+        import os
+        os.mkdir(os.path.join(self.folder, "cats"))
+        self.assertEqual(self.convert(b"AB\r\n", name="cats/MYCAT", typed="cats/mycat"), b"AB\r\n")
+        self.assertEqual(self.convert(b"CD\r\n", name="cats/MYCAT", typed="cats/MyCat"), b"CD\r\n")
+
+    def test_stale_longer_output_leaves_no_trace(self):
+        self.write("NEW.VNX", b"old content\r\n" * 1000)
+        self.assertEqual(self.convert(b"AB\r\n"), b"AB\r\n")
+
+
+class LineTooLong(ProgramTestCase):
+    def test_read_fails_past_32750_characters(self):
+        for what, source in [("CR-ended", b"ok\r\n" + b"y" * 32751 + b"\r\nnever\r\n"),
+                             ("LF-only", b"ok\r" + b"y\n" * 16376)]:
+            with self.subTest(what):
+                self.write("CAT.VNX", source)
+                run = self.run_with(answers_for("cat", *KEEP))
+                self.assertEqual(run.stdout, BANNER + NAME_PROMPT + "cat\n" + KEEP_SCREEN + WORKING +
+                                 "ERROR READING cat.VNX\n")
+                self.assertEqual(run.output, b"ok\r\n")
+
+
+if __name__ == "__main__":
+    unittest.main()
