@@ -158,6 +158,30 @@ class OutputUnwritable(FaultTestCase):
             os.remove(path) if os.path.islink(path) or not os.path.isdir(path) else os.rmdir(path)
 
 
+class FileSystemErrors(FaultTestCase):
+    """Files that open as ordinary files but fail on reading or writing:
+    /proc/self/mem has nothing at offset 0."""
+
+    def setUp(self):
+        super().setUp()
+        if not os.path.isfile("/proc/self/mem"):
+            self.skipTest("no /proc/self/mem here")
+
+    def test_source_read_error(self):
+        os.symlink("/proc/self/mem", self.path("MYCAT.VNX"))
+        self.write("NEW.VNX", STALE)
+        ended = self.run_program(answers(b"mycat", *KEEP))
+        self.assertTrue(ended.stdout.endswith(WORKING + b"ERROR READING mycat.VNX\n"), ended.stdout)
+        self.assertEqual(self.output(), b"")
+
+    def test_output_write_error(self):
+        self.write("MYCAT.VNX", b"AB\r\n")
+        os.symlink("/proc/self/mem", self.path("NEW.VNX"))
+        ended = self.run_program(answers(b"mycat", *KEEP))
+        self.assertTrue(ended.stdout.endswith(WRITE_FAILURE), ended.stdout)
+        self.assertNotIn(COMPLETE, ended.stdout)
+
+
 class ScreenGone(FaultTestCase):
     """Standard output closed, full or a broken pipe: the program neither
     hangs nor dies of a signal; NEW.VNX holds what the run got to."""
