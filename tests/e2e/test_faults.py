@@ -289,6 +289,18 @@ class SourceNotACatalog(FaultTestCase):
     """A source that is no readable ordinary file: the open-failure message,
     no question asked, NEW.VNX untouched, and never a wait."""
 
+    def test_typed_name_holding_a_nul(self):
+        # No file name holds a NUL: nothing is opened, neither MYCAT nor MYCAT.VNX.
+        self.write("MYCAT", b"not a catalog\r\n")
+        self.write("MYCAT.VNX", b"AB\r\n")
+        for typed in (b"mycat\x00", b"mycat\x00.VNX", b"\x00"):
+            with self.subTest(typed=typed):
+                self.write("NEW.VNX", STALE)
+                ended = self.run_program(answers(typed, *KEEP))
+                self.assertTrue(ended.stdout.endswith(NAME_PROMPT + typed + b"\nUNABLE TO OPEN " + typed + b".VNX\n"),
+                                ended.stdout)
+                self.assertEqual(self.output(), STALE)
+
     def test_sources_that_cannot_be_read(self):
         def writer_held_fifo():
             os.mkfifo(self.path("MYCAT.VNX"))
