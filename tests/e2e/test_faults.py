@@ -8,6 +8,7 @@ write."""
 import os
 import random
 import subprocess
+import time
 import unittest
 
 import reference
@@ -264,6 +265,26 @@ class EndOfInput(FaultTestCase):
             with self.subTest(path=path, answers="all"):
                 ended = self.run_program(answers(*whole))
                 self.assertTrue(ended.stdout.endswith(WORKING + COMPLETE), ended.stdout)
+
+    def test_answers_that_come_late_on_a_non_blocking_pipe(self):
+        # A pipe with no answer in it yet is not the end of the input: the
+        # program waits, even when the pipe was left in non-blocking mode.
+        self.write("MYCAT.VNX", b"AB\r\n")
+        read_end, write_end = os.pipe()
+        os.set_blocking(read_end, False)
+        dialog = Dialog(self, stdin=read_end)
+        os.close(read_end)
+        with open(write_end, "wb", buffering=0) as typing:
+            for line in (b"mycat",) + KEEP:
+                dialog.wait_for(b"> ")
+                time.sleep(0.05)
+                try:
+                    typing.write(line + b"\n")
+                except BrokenPipeError:
+                    self.fail(f"the program stopped waiting for answers: {dialog.screen!r}")
+        ended = dialog.end()
+        self.assertTrue(ended.stdout.endswith(WORKING + COMPLETE), ended.stdout)
+        self.assertEqual(self.output(), b"AB\r\n")
 
     def test_input_ends_before_the_catalog_name(self):
         self.write("MYCAT.VNX", b"AB\r\n")

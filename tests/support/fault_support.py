@@ -158,9 +158,9 @@ class Dialog:
     """A run whose answers are typed one at a time, after the screen shows
     what is expected, so that a fault can be put at an exact point."""
 
-    def __init__(self, test, cwd=None, preexec_fn=None):
+    def __init__(self, test, cwd=None, preexec_fn=None, stdin=subprocess.PIPE):
         self.test = test
-        self.process = subprocess.Popen([PROGRAM], cwd=cwd or test.folder, stdin=subprocess.PIPE,
+        self.process = subprocess.Popen([PROGRAM], cwd=cwd or test.folder, stdin=stdin,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=preexec_fn)
         self.screen = b""
         self.seen = 0  # the screen up to here has been waited for
@@ -193,11 +193,12 @@ class Dialog:
 
     def end(self, timeout=60):
         """Ends the input and waits for the program; checks a clean end."""
-        try:
-            self.process.stdin.close()
-        except BrokenPipeError:
-            pass
-        self.process.stdin = None
+        if self.process.stdin:
+            try:
+                self.process.stdin.close()
+            except BrokenPipeError:
+                pass
+            self.process.stdin = None
         if self.process.stdout.closed:
             self.process.stdout = None
         try:
