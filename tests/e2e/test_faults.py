@@ -13,8 +13,8 @@ import unittest
 
 import reference
 from fault_support import (COMPLETE, FIELD_PROMPT, KEEP, NAME_PROMPT, WORKING, WRITE_FAILURE, Dialog,
-                           FaultTestCase, answers, catalog_lines, close_fd, copied, file_size_limit, in_child,
-                           mount_small_disk, unmount, unprivileged)
+                           FaultTestCase, answers, catalog_lines, close_fd, copied, file_size_limit, mount_small_disk,
+                           unmount, unprivileged)
 
 STALE = b"an older NEW.VNX\r\n"
 
@@ -143,20 +143,13 @@ class OutputUnwritable(FaultTestCase):
         }
         for what, make in cases.items():
             with self.subTest(what):
-                self.tearDown_folder()
+                self.empty_folder()
                 self.write("MYCAT.VNX", b"AB\r\n")
                 self.give_to_nobody()
                 check = make()
                 ended = self.run_program(answers(b"mycat", *KEEP), preexec_fn=unprivileged())
                 self.assertTrue(ended.stdout.endswith(NAME_PROMPT + b"mycat\n" + WRITE_FAILURE), ended.stdout)
                 check()
-
-    def tearDown_folder(self):
-        """Empties the folder between cases."""
-        os.chmod(self.folder, 0o755)
-        for name in os.listdir(self.folder):
-            path = self.path(name)
-            os.remove(path) if os.path.islink(path) or not os.path.isdir(path) else os.rmdir(path)
 
 
 class FileSystemErrors(FaultTestCase):
@@ -342,9 +335,7 @@ class SourceNotACatalog(FaultTestCase):
         }
         for what, make in cases.items():
             with self.subTest(what):
-                for name in os.listdir(self.folder):
-                    path = self.path(name)
-                    os.rmdir(path) if os.path.isdir(path) and not os.path.islink(path) else os.remove(path)
+                self.empty_folder()
                 self.give_to_nobody()
                 self.write("NEW.VNX", STALE, mode=0o666)
                 make()

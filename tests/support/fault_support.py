@@ -57,16 +57,6 @@ def copied(lines):
     return b"".join(line[:100] + b"\r\n" for line in lines)
 
 
-def in_child(*steps):
-    """A preexec function doing each step in turn in the child."""
-    steps = [step for step in steps if step is not None]
-
-    def run_steps():
-        for step in steps:
-            step()
-    return run_steps if steps else None
-
-
 def file_size_limit(limit):
     return lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
@@ -127,6 +117,16 @@ class FaultTestCase(unittest.TestCase):
             return None
         with open(path, "rb") as f:
             return f.read()
+
+    def empty_folder(self):
+        """Removes everything in the folder, between the cases of a table."""
+        os.chmod(self.folder, 0o755)
+        for name in os.listdir(self.folder):
+            path = self.path(name)
+            if os.path.isdir(path) and not os.path.islink(path):
+                shutil.rmtree(path)
+            else:
+                os.remove(path)
 
     def give_to_nobody(self):
         """Lets the unprivileged user work in the folder."""
