@@ -9,6 +9,7 @@ becomes a 44-character row: RA limits in degrees (hours x 15, rounded to the
 nearest 0.0625 degree, with two limits kept as they were tabulated), the
 declination as published, the abbreviation, and the name of 12 characters.
 """
+import re
 import sys
 from fractions import Fraction
 
@@ -41,6 +42,7 @@ SENTINEL = "   0     ,     360,      90,   ,            "
 
 
 def ra_degrees(hours):
+    published_number(hours)
     if hours in KEPT_LIMITS:
         return KEPT_LIMITS[hours]
     sixteenths = Fraction(hours) * 15 * 16
@@ -50,9 +52,22 @@ def ra_degrees(hours):
     return f"{nearest / 16:.4f}"
 
 
+FOUR_DECIMALS = re.compile(r"-?[0-9]+\.[0-9]{4}")
+
+
+def published_number(text):
+    if not FOUR_DECIMALS.fullmatch(text):
+        raise SystemExit(f"{text!r} is not a number with four decimals")
+    return text
+
+
 def declination(text):
-    value = Fraction(text)
-    return f"{float(value):.4f}"
+    # The published value with its four decimals; the published text pads
+    # some with zeros ("-01.7500"), the row puts the sign before the first digit.
+    published_number(text)
+    sign = "-" if text.startswith("-") else ""
+    whole, decimals = text.lstrip("-").split(".")
+    return f"{sign}{int(whole)}.{decimals}"
 
 
 def rows(data_path):

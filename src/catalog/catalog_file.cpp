@@ -84,9 +84,9 @@ void openSourceCatalog(SourceCatalog& source, TextView typedName, size_t blockSi
   const Text typedFileName = joinText(typedName, ".VNX");
   const Text name = catalogFileName(typedFileName);
   if (name.find_first_of("*?") != Text::npos) throw Failure(failure::badFileName);
-  // No file name holds a NUL; the system would read the name only up to it
-  // and open another file ("mycat<NUL>" would open MYCAT).
-  if (name.find('\0') != Text::npos) throw Failure(failure::fileNotFound);
+  // The system takes a name up to its first NUL: a name holding one would
+  // open some other file than the one typed.
+  if (name.find('\0') != Text::npos) throw Failure(failure::badFileName);
   if (name.empty()) throw Failure(failure::fileNotFound);
 
   int fd = openForReading(name);

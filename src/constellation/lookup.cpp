@@ -6,40 +6,29 @@ namespace skymarks {
 
 namespace {
 
-float singleAt(TextView text, int start, int length) { return toSingle(parseNumber(sliceText(text, start, length))); }
+constexpr int matchColumn = 29;
+constexpr int matchLength = 16;
 
-// The top-down search: the first row that claims the position, or 0.
-int searchRows(const BoundaryTable& table, float ra, float dec) {
-  for (int i = 1; i <= boundaryRowCount; ++i) {
-    const BoundaryRow& row = boundaryRow(table, i);
-    // A 32-bit division rounds once, from the exact quotient.
-    const float decLow = singleAt(row, 20, 8);
-    const float raLow = singleAt(row, 2, 8) / 15.0f;
-    const float raHigh = singleAt(row, 11, 8) / 15.0f;
-    if (raLow <= ra && raHigh > ra && decLow <= dec) return i;
-  }
-  return 0;
-}
+float singleAt(TextView text, int start, int length) { return toSingle(parseNumber(sliceText(text, start, length))); }
 
 }  // namespace
 
 ConstellationLookup makeConstellationLookup(const BoundaryTable& table) {
   ConstellationLookup lookup;
   lookup.table = &table;
+  lookup.index = buildBoundaryIndex(tableLimits(table));
   return lookup;
 }
 
 void lookUpConstellation(ConstellationLookup& lookup, TextView lineAsRead) {
   const float ra = singleAt(lineAsRead, 60, 9);
   const float dec = singleAt(lineAsRead, 70, 9);
-  const int row = searchRows(*lookup.table, ra, dec);
-  if (row != 0) {
-    lookup.matchText = Text(sliceText(boundaryRow(*lookup.table, row), 29, 16));
-  } else {
-    // No row claims it (RA below 0 or from 24 on, Dec below -90): blanks, as
-    // row 1 gives, never the constellation of an earlier line.
-    lookup.matchText = Text(sliceText(boundaryRow(*lookup.table, 1), 29, 16));
-  }
+  // No row claims a right ascension below 0 or from 24 on, nor a declination
+  // below -90: such a line gets the blanks of row 1, as at declination 90,
+  // never the constellation of an earlier line.
+  const int claimed = indexSearch(lookup.index, ra, dec);
+  const int row = claimed != 0 ? claimed : 1;
+  lookup.matchText.assign(sliceText(boundaryRow(*lookup.table, row), matchColumn, matchLength));  // keeps its storage
 }
 
 }  // namespace skymarks

@@ -2,25 +2,28 @@
 // claims it, left in the match text as "Abb,Name        ".
 #pragma once
 
+#include "constellation/boundary_search.h"
 #include "constellation/boundary_table.h"
 #include "text/text.h"
 
 namespace skymarks {
 
-/// What the lookup keeps for a run: the table it searches and the match text
-/// it leaves (16 characters once a lookup has matched; empty before).
+/// What the lookup keeps for a run: the table it searches, the index that
+/// answers for it, and the match text it leaves (16 characters once a lookup
+/// has been made; empty before).
 struct ConstellationLookup {
   const BoundaryTable* table = nullptr;
   Text matchText;
-  // (the search index lives here as well)
+  BoundaryIndex index;
 };
 
-/// Prepares a lookup over a loaded table.
+/// Prepares a lookup over a loaded table (builds the index once).
 ConstellationLookup makeConstellationLookup(const BoundaryTable& table);
 
 /// Looks up the position of `lineAsRead` (columns 60-68 hours, 70-78 degrees)
-/// and sets `lookup.matchText`. Raises 6 when a position does not fit a
-/// 32-bit float.
+/// and sets `lookup.matchText` to columns 29-44 of the claiming row; a
+/// position that no row claims gets the blanks of row 1. Raises 6 (match text
+/// unchanged) when a position does not fit a 32-bit float.
 void lookUpConstellation(ConstellationLookup& lookup, TextView lineAsRead);
 
 }  // namespace skymarks

@@ -14,8 +14,6 @@ namespace skymarks {
 
 namespace {
 
-constexpr int outOfMemory = 7;
-
 // Everything a run holds from start to end.
 struct Run {
   explicit Run(Console& c) : console(c) {}
@@ -120,7 +118,7 @@ void conversionRun(Console& console) {
       convert(run);
       return;
     } catch (const std::bad_alloc&) {
-      throw Failure(outOfMemory);
+      throw Failure(failure::outOfMemory);
     }
   } catch (const Failure& f) {
     failed = f.number;
@@ -142,7 +140,7 @@ void conversionRun(Console& console) {
   } catch (const KeyboardBreak&) {
     closeQuietly(run);
   } catch (const std::bad_alloc&) {
-    printGenericFailure(run, outOfMemory);
+    printGenericFailure(run, failure::outOfMemory);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "driver/console.h"
@@ -39,8 +40,20 @@ bool itemNeedsNewLine(int column, int length) {
   return column + length - 1 > consoleWidth && length <= consoleWidth;
 }
 
+char shownAs(unsigned char byte) { return byte >= 32 && byte < 127 ? static_cast<char>(byte) : '?'; }
+
 void writeScreen(Screen& screen, TextView bytes) {
-  writeAll(screen.fd, bytes.data(), bytes.size());
+  if (screen.isTerminal) {
+    // A control byte or a byte above 126 typed into an answer could move the
+    // cursor, switch the character set or start a sequence: shown as '?'.
+    Text shown(bytes);
+    for (char& c : shown) {
+      if (c != '\n') c = shownAs(static_cast<unsigned char>(c));
+    }
+    writeAll(screen.fd, shown.data(), shown.size());
+  } else {
+    writeAll(screen.fd, bytes.data(), bytes.size());
+  }
   for (const char c : bytes) {
     if (c == '\n') {
       screen.column = 1;
@@ -52,6 +65,11 @@ void writeScreen(Screen& screen, TextView bytes) {
   }
 }
 
+void moveScreenCursor(Screen& screen, TextView bytes, int column) {
+  writeAll(screen.fd, bytes.data(), bytes.size());
+  screen.column = column;
+}
+
 void printItem(Screen& screen, TextView item) {
   if (itemNeedsNewLine(screen.column, textLength(item))) endScreenLine(screen);
   writeScreen(screen, item);
@@ -59,21 +77,40 @@ void printItem(Screen& screen, TextView item) {
 
 void endScreenLine(Screen& screen) { writeScreen(screen, "\n"); }
 
-void soundWarning(Screen& screen) {
-  const auto started = std::chrono::steady_clock::now();
-  // On a Linux virtual console the bell's pitch and length can be set first.
-  if (screen.isTerminal) {
-    const char* term = std::getenv("TERM");
-    if (term && std::strcmp(term, "linux") == 0) writeAll(screen.fd, "\x1b[10;800]\x1b[11;250]", 18);
+namespace {
+
+// A Linux virtual console lets the bell's pitch and length be set; they are
+// set for one bell and put back to the console's defaults right after it.
+bool bellIsTunable() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && std::strcmp(term, "linux") == 0;
+}
+
+void ringBell(Screen& screen, int frequency, int milliseconds) {
+  if (!screen.isTerminal) return;
+  if (bellIsTunable()) {
+    const std::string tuned = "\x1b[10;" + std::to_string(frequency) + "]\x1b[11;" + std::to_string(milliseconds) +
+                              "]\a\x1b[10]\x1b[11]";
+    writeAll(screen.fd, tuned.data(), tuned.size());
+  } else {
     writeAll(screen.fd, "\a", 1);
   }
+}
+
+}  // namespace
+
+void soundWarning(Screen& screen) {
+  const auto started = std::chrono::steady_clock::now();
+  ringBell(screen, 800, 250);
   std::this_thread::sleep_until(started + 8 * clockTick);
 }
 
-void startTone(Screen& screen, int /*frequency*/, int ticks) {
-  if (screen.isTerminal) writeAll(screen.fd, "\a", 1);
+void startTone(Screen& screen, int frequency, int ticks) {
+  const auto started = std::chrono::steady_clock::now();
+  const auto length = ticks * clockTick;
+  ringBell(screen, frequency, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(length).count()));
   screen.toneSounding = true;
-  screen.toneEnds = std::chrono::steady_clock::now() + ticks * clockTick;
+  screen.toneEnds = started + length;
 }
 
 void waitForToneEnd(Screen& screen) {

@@ -24,9 +24,18 @@ Screen makeScreen(int fd);
 /// a new line: it would pass column 80 and is itself no longer than 80.
 bool itemNeedsNewLine(int column, int length);
 
-/// Writes `bytes` as they are and moves the column along (wrapping at 80).
-/// Raises the screen failure when the output cannot take them.
+/// How a byte of a text is shown on a terminal: printable ASCII as itself,
+/// any other byte as '?', so it takes exactly one column.
+char shownAs(unsigned char byte);
+
+/// Writes `bytes` and moves the column along (wrapping at 80). On a terminal
+/// every byte but a line end that is not printable ASCII is shown as shownAs
+/// gives it. Raises the screen failure when the output cannot take them.
 void writeScreen(Screen& screen, TextView bytes);
+
+/// Writes `bytes` that only move the cursor or blank cells (no character is
+/// added); the cursor then stands in `column`.
+void moveScreenCursor(Screen& screen, TextView bytes, int column);
 
 /// printText's rule: a new line first when the item needs it, then the item.
 void printItem(Screen& screen, TextView item);

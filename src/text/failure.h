@@ -13,6 +13,7 @@ constexpr int badArgument = 5;      // a start column below 1, a negative length
 constexpr int overflow = 6;         // a value too large for 32 bits, a whole number out of range
 constexpr int divisionByZero = 11;  // division by zero
 constexpr int textTooLong = 15;     // a text longer than 32,750 characters
+constexpr int outOfMemory = 7;      // no memory left for a text
 
 constexpr int fileNotFound = 53;    // the file or its directory does not exist
 constexpr int badFileName = 52;     // the name holds "*" or "?"

@@ -71,6 +71,13 @@ class OpenFailure(ProgramTestCase):
             with self.subTest(typed):
                 self.expect_open_failure(typed)
 
+    def test_name_holding_a_nul_is_never_opened(self):
+        self.write("A.VNX", CATALOG)
+        self.write("NEW.VNX", b"keep me\r\n")
+        run = self.run_with(b"A\x00B\n1\nF\nY\n")
+        self.assertEqual(run.stdout, BANNER + NAME_PROMPT + "A\x00B\nUNABLE TO OPEN A\x00B.VNX\n")
+        self.assertEqual(run.output, b"keep me\r\n")
+
     def test_unreadable_catalog(self):
         os.chmod(self.folder, 0o777)
         self.write("MYCAT.VNX", CATALOG, mode=0o200)

@@ -1,0 +1,110 @@
+// One constellation lookup on random sky positions: the top-down search that
+// converts each visited row's limits from its text, the same search over
+// limits converted once, the index, and the whole lookup of a catalog line
+// (position columns parsed, index searched, match text set).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "constellation/boundary_search.h"
+#include "constellation/boundary_table.h"
+#include "constellation/lookup.h"
+
+namespace {
+
+using namespace skymarks;
+
+struct Position {
+  float ra;
+  float dec;
+};
+
+constexpr std::size_t positionCount = 4096;  // a power of two
+
+// Uniform over the sphere: right ascension uniform, sine of declination uniform.
+const std::vector<Position>& skyPositions() {
+  static const std::vector<Position> positions = [] {
+    std::mt19937 random(1875);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<Position> result;
+    for (std::size_t i = 0; i < positionCount; ++i) {
+      const double ra = 24.0 * unit(random);
+      const double dec = std::asin(2.0 * unit(random) - 1.0) * 180.0 / std::numbers::pi;
+      result.push_back({static_cast<float>(ra), static_cast<float>(dec)});
+    }
+    return result;
+  }();
+  return positions;
+}
+
+const BoundaryTable& loadedTable() {
+  static const BoundaryTable table = [] {
+    BoundaryTable t;
+    loadBoundaryTable(t);
+    return t;
+  }();
+  return table;
+}
+
+void referenceSearchParsingRows(benchmark::State& state) {
+  const BoundaryTable& table = loadedTable();
+  const std::vector<Position>& positions = skyPositions();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Position& p = positions[i++ & (positionCount - 1)];
+    benchmark::DoNotOptimize(referenceSearch(table, p.ra, p.dec));
+  }
+}
+BENCHMARK(referenceSearchParsingRows);
+
+void searchLimitsConvertedOnce(benchmark::State& state) {
+  const TableLimits limits = tableLimits(loadedTable());
+  const std::vector<Position>& positions = skyPositions();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Position& p = positions[i++ & (positionCount - 1)];
+    benchmark::DoNotOptimize(convertedSearch(limits, p.ra, p.dec));
+  }
+}
+BENCHMARK(searchLimitsConvertedOnce);
+
+void searchIndex(benchmark::State& state) {
+  const BoundaryIndex index = buildBoundaryIndex(tableLimits(loadedTable()));
+  const std::vector<Position>& positions = skyPositions();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Position& p = positions[i++ & (positionCount - 1)];
+    benchmark::DoNotOptimize(indexSearch(index, p.ra, p.dec));
+  }
+}
+BENCHMARK(searchIndex);
+
+void lookUpCatalogLine(benchmark::State& state) {
+  ConstellationLookup lookup = makeConstellationLookup(loadedTable());
+  std::vector<Text> lines;
+  for (const Position& p : skyPositions()) {
+    char columns[32];
+    std::snprintf(columns, sizeof columns, "%9.6f %9.5f", static_cast<double>(p.ra), static_cast<double>(p.dec));
+    lines.push_back(Text(59, ' ') + columns);
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    lookUpConstellation(lookup, lines[i++ & (positionCount - 1)]);
+    benchmark::DoNotOptimize(lookup.matchText.data());
+  }
+}
+BENCHMARK(lookUpCatalogLine);
+
+void buildIndex(benchmark::State& state) {
+  const TableLimits limits = tableLimits(loadedTable());
+  for (auto _ : state) benchmark::DoNotOptimize(buildBoundaryIndex(limits));
+}
+BENCHMARK(buildIndex)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

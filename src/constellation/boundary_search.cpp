@@ -1,0 +1,164 @@
+#include "constellation/boundary_search.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+#include <stdexcept>
+
+#include "text/number.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace skymarks {
+
+namespace {
+
+float singleAt(TextView text, int start, int length) { return toSingle(parseNumber(sliceText(text, start, length))); }
+
+// Sorts and removes repeats (as floats compare, so -0 and 0 are one value).
+void sortDistinct(std::vector<float>& values) {
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end(), [](float a, float b) { return a == b; }), values.end());
+}
+
+constexpr int blockSize = FloatSearch::blockSize;
+constexpr float padding = std::numeric_limits<float>::infinity();
+
+// Adds a search over `level` (ascending, distinct keys) to `keys`.
+FloatSearch addFloatSearch(std::vector<float>& keys, std::vector<float> level) {
+  FloatSearch search;
+  search.count = static_cast<std::int32_t>(level.size());
+  for (;;) {
+    if (search.levelCount == FloatSearch::maxLevels) throw std::length_error("too many keys for a float search");
+    do level.push_back(padding);
+    while (level.size() % blockSize != 0);
+    search.levelStart[static_cast<std::size_t>(search.levelCount++)] = static_cast<std::int32_t>(keys.size());
+    keys.insert(keys.end(), level.begin(), level.end());
+    if (level.size() == blockSize) return search;
+    std::vector<float> above;
+    for (std::size_t i = blockSize - 1; i < level.size(); i += blockSize) above.push_back(level[i]);
+    level = std::move(above);
+  }
+}
+
+// The number of the 16 keys of a block that are <= x. The keys ascend, so
+// those <= x come first and the count is the run of ones at the bottom of the
+// comparison mask.
+#if defined(__SSE2__)
+int countInBlock(const float* block, float x) {
+  const __m128 xs = _mm_set1_ps(x);
+  const int mask = _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(block), xs)) |
+                   _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(block + 4), xs)) << 4 |
+                   _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(block + 8), xs)) << 8 |
+                   _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(block + 12), xs)) << 12;
+  return std::countr_one(static_cast<unsigned>(mask));
+}
+#else
+int countInBlock(const float* block, float x) {
+  int count = 0;
+  for (int j = 0; j < blockSize; ++j) count += block[j] <= x;
+  return count;
+}
+#endif
+
+// The number of keys <= x. At every level the block searched is the one whose
+// last key is the first above x, so only the top block can be all <= x (and
+// then every key is). A NaN is <= nothing and gives 0.
+inline std::size_t countNotAbove(const std::vector<float>& keys, const FloatSearch& search, float x) {
+  std::size_t position = 0;
+  for (int level = search.levelCount - 1; level >= 0; --level) {
+    const float* block = keys.data() + search.levelStart[static_cast<std::size_t>(level)] + blockSize * position;
+    const int inBlock = countInBlock(block, x);
+    if (inBlock == blockSize) return static_cast<std::size_t>(search.count);
+    position = blockSize * position + static_cast<std::size_t>(inBlock);
+  }
+  return std::min(position, static_cast<std::size_t>(search.count));
+}
+
+}  // namespace
+
+RowLimits rowLimits(const BoundaryRow& row) {
+  RowLimits limits;
+  limits.decLow = singleAt(row, 20, 8);
+  // A 32-bit division rounds once, from the exact quotient.
+  limits.raLow = singleAt(row, 2, 8) / 15.0f;
+  limits.raHigh = singleAt(row, 11, 8) / 15.0f;
+  return limits;
+}
+
+TableLimits tableLimits(const BoundaryTable& table) {
+  TableLimits limits;
+  for (int i = 1; i <= boundaryRowCount; ++i) limits[static_cast<std::size_t>(i - 1)] = rowLimits(boundaryRow(table, i));
+  return limits;
+}
+
+int referenceSearch(const BoundaryTable& table, float ra, float dec) {
+  for (int i = 1; i <= boundaryRowCount; ++i) {
+    // All three limits are worked out before the tests are made.
+    const RowLimits limits = rowLimits(boundaryRow(table, i));
+    if (rowClaims(limits, ra, dec)) return i;
+  }
+  return 0;
+}
+
+int convertedSearch(const TableLimits& limits, float ra, float dec) {
+  for (int i = 1; i <= boundaryRowCount; ++i) {
+    if (rowClaims(limits[static_cast<std::size_t>(i - 1)], ra, dec)) return i;
+  }
+  return 0;
+}
+
+// A row can claim a position only if its declination limit is <= the
+// position's declination, and whether it claims changes only at its limits.
+// So between two neighbouring declination limits and two neighbouring
+// right-ascension limits (a cell), every position is claimed by the row that
+// claims the cell's lower corner: the first row whose declination limit is
+// <= the band's and whose right-ascension limits hold the column's. Column 0
+// and band 0 stand for positions below every limit, which no row claims; the
+// last column and the top band reach to +infinity.
+BoundaryIndex buildBoundaryIndex(const TableLimits& limits) {
+  std::vector<float> decLimits;
+  std::vector<float> raLimits;
+  for (const RowLimits& row : limits) {
+    decLimits.push_back(row.decLow);
+    raLimits.push_back(row.raLow);
+    raLimits.push_back(row.raHigh);
+  }
+  sortDistinct(decLimits);
+  sortDistinct(raLimits);
+
+  BoundaryIndex index;
+  const std::size_t columnCount = raLimits.size() + 1;
+  index.columnCount = static_cast<std::int32_t>(columnCount);
+  index.claimRows.assign((decLimits.size() + 1) * columnCount, 0);
+  const auto columnOf = [&](float ra) {
+    return static_cast<std::size_t>(std::lower_bound(raLimits.begin(), raLimits.end(), ra) - raLimits.begin()) + 1;
+  };
+  std::vector<std::pair<std::size_t, std::size_t>> rowColumns;  // first column claimed, first one not
+  for (const RowLimits& row : limits) rowColumns.emplace_back(columnOf(row.raLow), columnOf(row.raHigh));
+
+  for (std::size_t band = 1; band <= decLimits.size(); ++band) {
+    std::int16_t* claims = index.claimRows.data() + band * columnCount;
+    // Rows later in the table are painted first, so the first claiming row
+    // is the one left in a cell.
+    for (std::size_t i = limits.size(); i-- > 0;) {
+      if (!(limits[i].decLow <= decLimits[band - 1])) continue;
+      const auto [first, last] = rowColumns[i];
+      if (first < last) std::fill(claims + first, claims + last, static_cast<std::int16_t>(i + 1));
+    }
+  }
+  index.decSearch = addFloatSearch(index.keys, std::move(decLimits));
+  index.raSearch = addFloatSearch(index.keys, std::move(raLimits));
+  return index;
+}
+
+int indexSearch(const BoundaryIndex& index, float ra, float dec) {
+  // The two searches do not depend on each other, so they run side by side.
+  const std::size_t band = countNotAbove(index.keys, index.decSearch, dec);
+  const std::size_t column = countNotAbove(index.keys, index.raSearch, ra);
+  return index.claimRows[band * static_cast<std::size_t>(index.columnCount) + column];
+}
+
+}  // namespace skymarks

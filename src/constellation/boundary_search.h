@@ -1,0 +1,83 @@
+// Three ways to find the first boundary row that claims a position, all giving
+// the same row for every pair of 32-bit floats:
+//  - the top-down search that converts each visited row's limits from its text,
+//  - the same search over limits converted once,
+//  - an index: a grid of cells between neighbouring limits, found by two
+//    independent searches (one for the declination band, one for the
+//    right-ascension column) over the sorted limits.
+// A result of 0 means that no row claims the position.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "constellation/boundary_table.h"
+
+namespace skymarks {
+
+/// The limits of one row as 32-bit floats: right ascension in hours (the
+/// degrees of the row divided by 15, rounded once), declination in degrees.
+struct RowLimits {
+  float raLow = 0;
+  float raHigh = 0;
+  float decLow = 0;
+};
+
+/// The limits of every row, index 1 to 358 at [0] to [357].
+using TableLimits = std::array<RowLimits, boundaryRowCount>;
+
+/// The limits of `row`, converted from its text.
+RowLimits rowLimits(const BoundaryRow& row);
+
+/// The limits of every row of a loaded table.
+TableLimits tableLimits(const BoundaryTable& table);
+
+/// True when a row with `limits` claims the position: raLow <= ra, raHigh > ra
+/// and decLow <= dec, tested in that order.
+inline bool rowClaims(const RowLimits& limits, float ra, float dec) {
+  return limits.raLow <= ra && limits.raHigh > ra && limits.decLow <= dec;
+}
+
+/// The first row (1 to 358) that claims the position, converting the limits of
+/// every row it visits from the row's text; 0 when none does.
+int referenceSearch(const BoundaryTable& table, float ra, float dec);
+
+/// The same search over limits converted once.
+int convertedSearch(const TableLimits& limits, float ra, float dec);
+
+/// A search over sorted floats laid out as a tree of 16-key blocks: level 0
+/// holds the keys, each level above holds the last key of every block below,
+/// and every level is padded with +infinity to whole blocks. A search counts
+/// the keys <= x within one block per level, top down, so it reads
+/// 16 x log16(n) keys without a data-dependent branch.
+struct FloatSearch {
+  static constexpr int blockSize = 16;
+  static constexpr int maxLevels = 4;
+  std::int32_t count = 0;  // keys at level 0
+  std::int32_t levelCount = 0;
+  std::array<std::int32_t, maxLevels> levelStart{};  // offsets into BoundaryIndex::keys
+};
+
+/// The answer of the top-down search as a grid. Band b holds the
+/// declinations from the b-th distinct declination limit (ascending) up to
+/// the next; column c holds the right ascensions from the c-th distinct
+/// right-ascension limit (ascending) up to the next. Band 0 and column 0 hold
+/// what lies below every limit. claimRows[b * columnCount + c] is the row that
+/// claims every position of the cell (0 for none).
+struct BoundaryIndex {
+  std::vector<float> keys;  // the levels of both searches
+  FloatSearch decSearch;
+  FloatSearch raSearch;
+  std::int32_t columnCount = 0;
+  std::vector<std::int16_t> claimRows;
+};
+
+/// Builds the index from the converted limits of a table.
+BoundaryIndex buildBoundaryIndex(const TableLimits& limits);
+
+/// The row that the top-down search returns for the position, found in
+/// O(log n): a search for the band and one for the column, then the grid.
+int indexSearch(const BoundaryIndex& index, float ra, float dec);
+
+}  // namespace skymarks

@@ -1,0 +1,135 @@
+#include "constellation/lookup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text/failure.h"
+
+namespace skymarks {
+namespace {
+
+const BoundaryTable& loadedTable() {
+  static const BoundaryTable table = [] {
+    BoundaryTable t;
+    loadBoundaryTable(t);
+    return t;
+  }();
+  return table;
+}
+
+constexpr const char* blanks = "   ,            ";
+constexpr const char* pisces = "Psc,Pisces      ";
+constexpr const char* ursaMinor = "UMi,UrsaMinor   ";
+constexpr const char* cepheus = "Cep,Cepheus     ";
+constexpr const char* octans = "Oct,Octans      ";
+
+// A catalog line of 100 characters with the texts `ra` from column 60 and
+// `dec` from column 70 (a text of 10 characters reaches into the next column).
+Text catalogLine(const std::string& ra, const std::string& dec) {
+  Text line = "NGC 224     M 31" + Text(84, ' ');
+  overlayText(line, 60, textLength(ra), ra);
+  overlayText(line, 70, textLength(dec), dec);
+  return line;
+}
+
+std::string matchFor(TextView line) {
+  ConstellationLookup lookup = makeConstellationLookup(loadedTable());
+  lookUpConstellation(lookup, line);
+  return lookup.matchText;
+}
+
+TEST(ConstellationLookup, PositionsAtAndBesideLimits) {
+  const struct {
+    const char* ra;
+    const char* dec;
+    const char* match;
+  } cases[] = {
+      // 32-bit rounding decides at the limit "137.5000" (9.16666698455810546875 h).
+      {"9.1666666", "75", "Dra,Draco       "},
+      {"9.1666665", "75", "Cam,Camelopardal"},
+      // Lower declination limits are inclusive.
+      {"5", "88", ursaMinor},
+      {"5", "87.99999", cepheus},
+      // Lower right-ascension limits are inclusive, upper ones exclusive.
+      {"8", "86.5", ursaMinor},
+      {"7.9999", "86.5", cepheus},
+      {"0", "86.5", cepheus},
+      {"-0", "86.5", cepheus},
+      {"-0.0", "-0", pisces},
+      // Row 1 claims declination 90 and above.
+      {"0", "90", blanks},
+      {"23.999999", "90", blanks},
+      {"12", "90.00001", blanks},
+      {"12", "1E30", blanks},
+      {"0", "89.99999", ursaMinor},
+      {"12", "89.99999", ursaMinor},
+      {"23.999999", "89.99999", ursaMinor},
+      // Row 358 claims declination -90 at every right ascension.
+      {"0", "-90", octans},
+      {"12", "-90", octans},
+      {"23.999999", "-90", octans},
+      // The numbers are read from their 9 columns only: "9" in column 69 and
+      // "5" in column 79 are not part of them.
+      {"        89", "86.5", ursaMinor},
+      {"5", "       885", ursaMinor},
+  };
+  for (const auto& c : cases) EXPECT_EQ(matchFor(catalogLine(c.ra, c.dec)), c.match) << c.ra << " " << c.dec;
+}
+
+TEST(ConstellationLookup, LineWithoutPositionIsLookedUpAtZeroZero) {
+  const Text lines[] = {
+      catalogLine("", ""),
+      catalogLine("abc", "+-5"),
+      "NGC 224     M 31",     // ends before column 60
+      Text(59, ' ') + "12",  // ends before column 70, RA 12 ...
+  };
+  EXPECT_EQ(matchFor(lines[0]), pisces);
+  EXPECT_EQ(matchFor(lines[1]), pisces);
+  EXPECT_EQ(matchFor(lines[2]), pisces);
+  EXPECT_EQ(matchFor(lines[3]), "Vir,Virgo       ");  // ... at declination 0
+  EXPECT_EQ(matchFor(Text(59, ' ') + "0"), pisces);
+}
+
+// No row claims these; the line gets blanks, never the constellation that an
+// earlier line left in the match text.
+TEST(ConstellationLookup, UnclaimedPositionGivesBlanksAfterAnEarlierMatch) {
+  const struct {
+    const char* ra;
+    const char* dec;
+  } unclaimed[] = {
+      {"24", "0"}, {"24.000001", "50"}, {"1E38", "0"}, {"-0.00001", "0"}, {"-12", "-45"}, {"-1E38", "89"},
+      {"12", "-90.00001"}, {"0", "-1E38"},
+  };
+  for (const auto& u : unclaimed) {
+    ConstellationLookup lookup = makeConstellationLookup(loadedTable());
+    lookUpConstellation(lookup, catalogLine(u.ra, u.dec));
+    EXPECT_EQ(lookup.matchText, blanks) << u.ra << " " << u.dec << " as the first lookup";
+    lookUpConstellation(lookup, catalogLine("9.1666666", "75"));
+    ASSERT_EQ(lookup.matchText, "Dra,Draco       ");
+    lookUpConstellation(lookup, catalogLine(u.ra, u.dec));
+    EXPECT_EQ(lookup.matchText, blanks) << u.ra << " " << u.dec << " after a match";
+  }
+}
+
+TEST(ConstellationLookup, PositionTooLargeForASingleFailsWithSixAndKeepsTheMatch) {
+  const struct {
+    const char* ra;
+    const char* dec;
+  } tooLarge[] = {{"1E39", "0"}, {"-1E39", "0"}, {"12", "1E39"}, {"12", "-3.5E38"}};
+  for (const auto& t : tooLarge) {
+    ConstellationLookup lookup = makeConstellationLookup(loadedTable());
+    EXPECT_EQ(lookup.matchText, "");
+    lookUpConstellation(lookup, catalogLine("5", "88"));
+    try {
+      lookUpConstellation(lookup, catalogLine(t.ra, t.dec));
+      ADD_FAILURE() << t.ra << " " << t.dec << " did not fail";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.number, 6) << t.ra << " " << t.dec;
+    }
+    EXPECT_EQ(lookup.matchText, ursaMinor) << t.ra << " " << t.dec;
+  }
+}
+
+}  // namespace
+}  // namespace skymarks

@@ -1,0 +1,558 @@
+"""The console on a real terminal: the built program in an 80x25 tmux pane.
+
+Every test starts a private tmux server, runs the program in a temporary folder
+holding a small catalog, types keys and compares the pane with the screen a user
+must see. The pane's shell script notes `stty -g` before and after the program
+and its exit status, so every ending is also checked to leave the terminal as
+it was found.
+"""
+import itertools
+import os
+import pty
+import shlex
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+PROGRAM = os.path.abspath(os.environ.get("SKYMARKS", "skymarks"))
+COLUMNS, ROWS = 80, 25
+TIMEOUT = 10
+
+BANNER = ["Skymarks, Version 1 ",
+          "Utility to Add Constellation Names to existing catalogs for Vantrel",
+          " (either 3 or 12 letters)"]
+NAME_PROMPT = "ENTER NAME OF EXISTING SOURCE CATALOG, WITHOUT EXTENSION > "
+FIELD_PROMPT = "ADD CONSTELLATION TO WHICH NAME FIELD? (1-5) > "
+WIDTH_PROMPT = "USE 3-CHAR ABBREVIATIONS OR FULL NAME? (3/F) > "
+BEGINS_PROMPT = "OVERWRITE FIELDS BEGINNING WITH A CERTAIN STRING? (Y/N) > "
+COMPLETE = "CONVERSION COMPLETE - OUTPUT FILE IS 'NEW.VNX'. "
+
+
+def overwrite_all_prompt(field):
+    return f"OVERWRITE ALL NON-BLANK ENTRIES IN NAME{field}? (Y/N) > "
+
+
+def catalog_line(field1, field2, ra, dec):
+    """Fields 1 and 2, RA hours in columns 60-68, Dec degrees in 70-78."""
+    return f"{field1:<12}{field2:<12}{'':35}{ra:>9} {dec:>9}\r\n".encode()
+
+
+CATALOG = catalog_line("Sirius", "HD 48915", "6.6917", "-16.5461") + catalog_line("Vega", "HD 172167", "18.5961", "38.7311")
+CONVERTED = (catalog_line("CanisMajor", "HD 48915", "6.6917", "-16.5461")
+             + catalog_line("Lyra", "HD 172167", "18.5961", "38.7311"))
+
+
+def rows_of(*lines):
+    """The screen rows that `lines` fill on an 80-column console, each line
+    starting a row and wrapping after column 80; blanks at row ends dropped,
+    as the pane shows them."""
+    rows = []
+    for line in lines:
+        rows.extend(line[i:i + COLUMNS] for i in range(0, max(len(line), 1), COLUMNS))
+    return [row.rstrip(" ") for row in rows]
+
+
+def cursor_after(*lines):
+    """(column, row), 1-based, of the cursor right after the last of `lines`:
+    column 81 while it waits to wrap after column 80."""
+    rows = len(rows_of(*lines[:-1])) if len(lines) > 1 else 0
+    last = lines[-1]
+    if last and len(last) % COLUMNS == 0:
+        return COLUMNS + 1, rows + len(last) // COLUMNS
+    return len(last) % COLUMNS + 1, rows + len(last) // COLUMNS + 1
+
+
+_sockets = itertools.count()
+
+
+class Pane:
+    """The program running in the one 80x25 pane of a private tmux server."""
+
+    def __init__(self, folder, command=None):
+        self.folder = folder
+        self.socket = f"skymarks-test-{os.getpid()}-{next(_sockets)}"
+        self.env = {k: v for k, v in os.environ.items() if not k.startswith("TMUX")}
+        program = command or shlex.quote(PROGRAM)
+        script = os.path.join(folder, ".pane.sh")
+        with open(script, "w") as f:
+            f.write("stty -g > .stty-before\n"
+                    f"sh -c 'echo $$ > .pid; exec {program}'\n"
+                    'echo "rc=$?" > .rc.tmp; mv .rc.tmp .rc\n'
+                    "stty -g > .stty-after; touch .done\n"
+                    "exec sleep 600\n")
+        self.tmux("new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS), "-c", folder, "sh .pane.sh")
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args], env=self.env,
+                              check=True, capture_output=True, text=True, errors="replace").stdout
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], env=self.env, capture_output=True)
+
+    # What the pane shows.
+    def screen(self):
+        rows = self.tmux("capture-pane", "-p").split("\n")[:ROWS]
+        rows = [row.rstrip(" ") for row in rows]
+        while rows and not rows[-1]:
+            rows.pop()
+        return rows
+
+    def cursor(self):
+        x, y = self.tmux("display-message", "-p", "#{cursor_x} #{cursor_y}").split()
+        return int(x) + 1, int(y) + 1
+
+    def terminal_settings(self):
+        """The pane terminal's settings as `stty -g` gives them, read from outside."""
+        tty = self.tmux("display-message", "-p", "#{pane_tty}").strip()
+        return subprocess.run(["stty", "-g", "-F", tty], check=True, capture_output=True, text=True).stdout
+
+    def settings_before(self):
+        with open(os.path.join(self.folder, ".stty-before")) as f:
+            return f.read()
+
+    def bell_rang(self):
+        return self.tmux("display-message", "-p", "#{window_bell_flag}").strip() == "1"
+
+    # Keys.
+    def type(self, text):
+        self.tmux("send-keys", "-l", text)
+
+    def keys(self, *names):
+        self.tmux("send-keys", *names)
+
+    def send_bytes(self, data):
+        self.tmux("send-keys", "-H", *(f"{b:02x}" for b in data))
+
+    def press(self, step):
+        """A step of typing: text is typed as it is, ("key", name) presses a
+        named key, a bytes value sends those bytes."""
+        if isinstance(step, str):
+            self.type(step)
+        elif isinstance(step, bytes):
+            self.send_bytes(step)
+        else:
+            self.keys(step[1])
+
+    # Waiting.
+    def wait_until(self, condition, what):
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            if condition():
+                return
+            if time.monotonic() > deadline:
+                raise AssertionError(f"timed out waiting for {what}; the pane shows:\n" + "\n".join(self.screen()))
+            time.sleep(0.01)
+
+    def wait_for_text(self, text):
+        """Waits for `text` (rows joined by line ends) to show anywhere."""
+        text = "\n".join(row.rstrip(" ") for row in text.split("\n"))
+        self.wait_until(lambda: text in "\n".join(self.screen()), repr(text))
+
+    def wait_for_end(self):
+        self.wait_until(lambda: os.path.exists(os.path.join(self.folder, ".done")), "the program's end")
+
+    def pid(self):
+        path = os.path.join(self.folder, ".pid")
+        def written():
+            if not os.path.exists(path):
+                return ""
+            with open(path) as f:
+                return f.read().strip()
+        self.wait_until(written, "the program to start")
+        return int(written())
+
+    def status(self):
+        with open(os.path.join(self.folder, ".rc")) as f:
+            return f.read().strip()
+
+    def settings_kept(self):
+        before = self.settings_before()
+        with open(os.path.join(self.folder, ".stty-after")) as f:
+            after = f.read()
+        return before == after and before != ""
+
+
+class TerminalTestCase(unittest.TestCase):
+    """A temporary folder holding MYCAT.VNX, and panes closed at the end."""
+
+    def setUp(self):
+        self._folder = tempfile.TemporaryDirectory(prefix="skymarks-console-")
+        self.folder = self._folder.name
+        self.write("MYCAT.VNX", CATALOG)
+        self.panes = []
+
+    def tearDown(self):
+        for pane in self.panes:
+            pane.close()
+        self._folder.cleanup()
+
+    def write(self, name, content):
+        with open(os.path.join(self.folder, name), "wb") as f:
+            f.write(content)
+
+    def output(self):
+        path = os.path.join(self.folder, "NEW.VNX")
+        if not os.path.isfile(path):
+            return None
+        with open(path, "rb") as f:
+            return f.read()
+
+    def start(self, command=None):
+        """A fresh run, waiting at the catalog-name question."""
+        for name in (".done", ".rc", ".pid", "NEW.VNX"):
+            path = os.path.join(self.folder, name)
+            if os.path.isfile(path):
+                os.remove(path)
+        pane = Pane(self.folder, command)
+        self.panes.append(pane)
+        if command is None:
+            pane.wait_for_text(NAME_PROMPT)
+        return pane
+
+    def answer(self, pane, typed, next_text):
+        """Types an answer, Enter, and waits for `next_text` to show."""
+        if typed:
+            pane.type(typed)
+        pane.keys("Enter")
+        pane.wait_for_text(next_text)
+
+    def expect_screen(self, pane, rows, cursor=None):
+        """Waits until the pane shows exactly `rows`, then checks the cursor."""
+        rows = [row.rstrip(" ") for row in rows]
+        while rows and not rows[-1]:
+            rows.pop()
+        try:
+            pane.wait_until(lambda: pane.screen() == rows, "the expected screen")
+        except AssertionError:
+            self.assertEqual(pane.screen(), rows)
+        if cursor is not None:
+            self.assertEqual(pane.cursor(), cursor)
+
+    def expect_ending(self, pane, status="rc=0"):
+        pane.wait_for_end()
+        self.assertEqual(pane.status(), status)
+        self.assertTrue(pane.settings_kept(), "the terminal's settings changed")
+
+
+BACKSPACE = ("key", "BSpace")  # 127
+CTRL_H = ("key", "C-h")  # 8
+LEFT = ("key", "Left")  # Esc [ D
+LEFT_IN_APPLICATION_MODE = b"\x1bOD"
+
+
+class LineEditing(TerminalTestCase):
+    def test_keys_at_the_catalog_name_question(self):
+        # Each case ends with a typed "!", so the screen is compared only once
+        # every key before it has been handled.
+        cases = [
+            ("typed characters are echoed", ["abc xyz"], "abc xyz"),
+            ("Backspace", ["abc", BACKSPACE], "ab"),
+            ("Ctrl+H", ["abc", CTRL_H], "ab"),
+            ("Left arrow", ["abc", LEFT], "ab"),
+            ("Left arrow, application mode", ["abc", LEFT_IN_APPLICATION_MODE], "ab"),
+            ("erasing stops at the prompt", ["ab", BACKSPACE, BACKSPACE, BACKSPACE, LEFT, "x"], "x"),
+            ("other keys do nothing", ["ab", ("key", "Up"), ("key", "Right"), ("key", "Down"), ("key", "Home"),
+                                       ("key", "End"), ("key", "DC"), ("key", "IC"), ("key", "PPage"),
+                                       ("key", "F1"), ("key", "F5"), ("key", "F12"), b"\x1b[[A", b"\x1b[1;5D",
+                                       b"\x1bOA", b"\x1bx", "c"], "abc"),
+            ("control characters and 8-bit bytes echo as one column each",
+             ["a", ("key", "C-a"), ("key", "Tab"), b"\xe9", ("key", "C-z"), "b"], "a????b"),
+            ("and are erased like any character", ["a", ("key", "Tab"), b"\xe9", BACKSPACE, BACKSPACE, "b"], "ab"),
+        ]
+        for what, steps, echo in cases:
+            with self.subTest(what):
+                pane = self.start()
+                for step in steps + ["!"]:
+                    pane.press(step)
+                self.expect_screen(pane, BANNER + [NAME_PROMPT + echo + "!"], cursor_after(*BANNER, NAME_PROMPT + echo + "!"))
+
+    def test_esc_erases_the_whole_answer(self):
+        pane = self.start()
+        pane.type("some name")
+        self.expect_screen(pane, BANNER + [NAME_PROMPT + "some name"])
+        pane.keys("Escape")
+        self.expect_screen(pane, BANNER + [NAME_PROMPT.rstrip()], cursor_after(*BANNER, NAME_PROMPT))
+        pane.keys("Escape")  # on an empty line: nothing happens
+        # An Esc is known as the Esc key only when nothing follows it within
+        # 50 ms; on an empty line there is nothing to see, so wait that long.
+        time.sleep(0.2)
+        pane.type("mycat")
+        # What Enter hands on is only what was typed after Esc.
+        self.answer(pane, "", FIELD_PROMPT)
+        self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT.rstrip()])
+
+    def test_255_characters_across_the_wrap(self):
+        # The answer starts in column 60 and wraps three times; the 256th and
+        # later keys are neither stored nor echoed. The open-failure message
+        # shows what was stored.
+        typed = "".join(chr(ord("a") + i % 26) for i in range(254))
+        pane = self.start()
+        pane.type(typed + "!ignored")
+        pane.press(BACKSPACE)
+        pane.type("Z")
+        answer = typed + "Z"
+        self.expect_screen(pane, BANNER + rows_of(NAME_PROMPT + answer), cursor_after(*BANNER, NAME_PROMPT + answer))
+        pane.keys("Enter")
+        pane.wait_for_text("UNABLE TO OPEN")
+        self.expect_screen(pane, BANNER + rows_of(NAME_PROMPT + answer, "UNABLE TO OPEN " + answer + ".VNX"))
+        self.expect_ending(pane)
+
+    def test_erasing_back_across_the_wrap(self):
+        # A field answer of 16 characters makes the overwrite question end in
+        # column 65, so the 255th character of its answer stands in column 80.
+        field = "3abcdefghijklmno"
+        prompt = overwrite_all_prompt(field)
+        head = BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT + field, WIDTH_PROMPT + "F"]
+        pane = self.start()
+        self.answer(pane, "mycat", FIELD_PROMPT)
+        self.answer(pane, field, WIDTH_PROMPT)
+        self.answer(pane, "F", prompt)
+        full = "".join(chr(ord("A") + i % 26) for i in range(255))
+
+        pane.type(full + "xyz")  # the 255th fills column 80; the rest is ignored
+        pane.press(BACKSPACE)
+        pane.type("!")
+        answer = full[:-1] + "!"
+        self.expect_screen(pane, head + rows_of(prompt + answer), (COLUMNS + 1, len(head) + 4))
+
+        for _ in range(81):  # the whole last row, then column 80 of the row above
+            pane.press(BACKSPACE)
+        pane.type("XY")
+        answer = answer[:-81] + "XY"
+        self.expect_screen(pane, head + rows_of(prompt + answer), (2, len(head) + 4))
+
+        pane.press(BACKSPACE)
+        pane.press(BACKSPACE)  # the cursor goes back up to column 80
+        self.expect_screen(pane, head + rows_of(prompt + answer[:-2]), (COLUMNS, len(head) + 3))
+
+        pane.keys("Escape")
+        self.expect_screen(pane, head + [prompt.rstrip()], (66, len(head) + 1))
+        # After the erasing, the next question starts right under the prompt.
+        self.answer(pane, "n", BEGINS_PROMPT)
+        self.expect_screen(pane, head + [prompt + "n", BEGINS_PROMPT.rstrip()])
+
+
+class DialogScreen(TerminalTestCase):
+    def run_to_overwrite_question(self, field):
+        pane = self.start()
+        self.answer(pane, "mycat", FIELD_PROMPT)
+        self.answer(pane, field, WIDTH_PROMPT)
+        self.answer(pane, "F", "N) > ")
+        return pane
+
+    def test_the_answer_item_seen_through_the_dialog_echo(self):
+        # (typed field answer, how its echo looks, the answer the dialog repeats)
+        cases = [
+            (" 3abc,def", " 3abc,def", "3abc"),
+            ("3abc", "3abc", "3abc"),
+            ('"3abc, x"y', '"3abc, x"y', "3abc, x"),
+            ('  "3abc', '  "3abc', "3abc"),
+            ("3 ", "3 ", "3 "),
+            ("3,4", "3,4", "3"),
+            ("3\tx", "3?x", "3?x"),  # a control character, echoed and printed, takes one column
+        ]
+        for typed, echo, field in cases:
+            with self.subTest(typed):
+                pane = self.run_to_overwrite_question(typed)
+                self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT + echo, WIDTH_PROMPT + "F",
+                                                   overwrite_all_prompt(field).rstrip()])
+
+    def test_a_tab_ahead_of_the_answer_is_skipped(self):
+        pane = self.start()
+        self.answer(pane, "mycat", FIELD_PROMPT)
+        pane.keys("Tab")
+        self.answer(pane, "3abc", WIDTH_PROMPT)
+        self.answer(pane, "F", "N) > ")
+        self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT + "?3abc", WIDTH_PROMPT + "F",
+                                           overwrite_all_prompt("3abc").rstrip()])
+
+    def test_printed_items_and_prompts_on_the_line(self):
+        # The overwrite question is printed as "...NAME", the field answer, and
+        # the prompt "? (Y/N) > ": an item that would pass column 80 starts on
+        # a new line unless it is longer than 80; the prompt continues the line
+        # whatever its length.
+        lead = "OVERWRITE ALL NON-BLANK ENTRIES IN NAME"
+        cases = [
+            ("the prompt continues the line", "3", [lead + "3? (Y/N) >"]),
+            ("an item that just fits", "3" + "x" * 40, rows_of(lead + "3" + "x" * 40 + "? (Y/N) >")),
+            ("an item that does not fit starts a new line", "3" + "x" * 41, [lead, "3" + "x" * 41 + "? (Y/N) >"]),
+            ("a prompt is never moved to a new line", "3" + "x" * 74, [lead] + rows_of("3" + "x" * 74 + "? (Y/N) >")),
+            ("an item longer than 80 flows on", "3" + "x" * 80, rows_of(lead + "3" + "x" * 80 + "? (Y/N) >")),
+        ]
+        for what, field, rows in cases:
+            with self.subTest(what):
+                pane = self.run_to_overwrite_question(field)
+                self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat"] + rows_of(FIELD_PROMPT + field)
+                                   + [WIDTH_PROMPT + "F"] + rows)
+
+    def test_the_fitting_rule_in_the_open_failure_message(self):
+        cases = [
+            ("fits", "n" * 61, ["UNABLE TO OPEN " + "n" * 61 + ".VNX"]),
+            ("next line", "n" * 62, ["UNABLE TO OPEN", "n" * 62 + ".VNX"]),
+            ("flows on", "n" * 77, rows_of("UNABLE TO OPEN " + "n" * 77 + ".VNX")),
+        ]
+        for what, name, rows in cases:
+            with self.subTest(what):
+                pane = self.start()
+                self.answer(pane, name, "UNABLE")
+                self.expect_screen(pane, BANNER + rows_of(NAME_PROMPT + name) + rows)
+                self.expect_ending(pane)
+
+
+class Endings(TerminalTestCase):
+    def test_a_whole_run(self):
+        pane = self.start()
+        self.answer(pane, "mycat", FIELD_PROMPT)
+        self.answer(pane, "1", WIDTH_PROMPT)
+        self.answer(pane, "F", "N) > ")
+        self.assertFalse(pane.bell_rang())
+        self.answer(pane, "y", COMPLETE)
+        self.expect_ending(pane)
+        self.assertTrue(pane.bell_rang())  # the completion tone
+        self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT + "1", WIDTH_PROMPT + "F",
+                                           overwrite_all_prompt("1") + "y",
+                                           "WILL OVERWRITE PREVIOUSLY EXISTING VALUES IN NAME1", "Working......",
+                                           COMPLETE], (1, 11))
+        self.assertEqual(self.output(), CONVERTED)
+
+    def test_a_wrong_field_answer_beeps_and_asks_again(self):
+        pane = self.start()
+        self.answer(pane, "mycat", FIELD_PROMPT)
+        self.answer(pane, "7", FIELD_PROMPT + "7\n" + FIELD_PROMPT)
+        self.assertTrue(pane.bell_rang())
+        self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT + "7", FIELD_PROMPT],
+                           cursor_after(*BANNER, NAME_PROMPT + "mycat", FIELD_PROMPT + "7", FIELD_PROMPT))
+
+    def test_failures(self):
+        pane = self.start()
+        self.answer(pane, "nosuch", "UNABLE TO OPEN")
+        self.expect_ending(pane)
+        self.expect_screen(pane, BANNER + [NAME_PROMPT + "nosuch", "UNABLE TO OPEN nosuch.VNX"])
+        self.assertTrue(pane.bell_rang())
+        self.assertIsNone(self.output())
+
+        os.mkdir(os.path.join(self.folder, "NEW.VNX"))
+        pane = self.start()
+        self.answer(pane, "mycat", "UNABLE TO WRITE")
+        self.expect_ending(pane)
+        self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", "UNABLE TO WRITE TO CATALOG NEW.VNX"])
+        os.rmdir(os.path.join(self.folder, "NEW.VNX"))
+
+        pane = self.start()
+        self.answer(pane, "mycat", FIELD_PROMPT)
+        self.answer(pane, "1E39", "UNABLE TO WRITE")
+        self.expect_ending(pane)
+        self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT + "1E39",
+                                           "UNABLE TO WRITE TO CATALOG NEW.VNX"])
+
+    def test_a_break_while_typing(self):
+        # Ctrl+C ends the run at once and silently; the shell gets a fresh line.
+        pane = self.start()
+        pane.type("myc")
+        pane.keys("C-c")
+        self.expect_ending(pane)
+        self.expect_screen(pane, BANNER + [NAME_PROMPT + "myc"], (1, 5))
+        self.assertIsNone(self.output())
+
+        pane = self.start()
+        self.answer(pane, "mycat", FIELD_PROMPT)
+        self.answer(pane, "2", WIDTH_PROMPT)
+        pane.keys("C-c")
+        self.expect_ending(pane)
+        self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT + "2", WIDTH_PROMPT.rstrip()], (1, 7))
+        self.assertEqual(self.output(), b"")  # created, then closed untouched
+
+    def test_signals(self):
+        # SIGINT is a break; SIGTERM and SIGHUP end the program by the signal,
+        # the terminal's settings put back first.
+        cases = [
+            (signal.SIGINT, "rc=0"),
+            (signal.SIGTERM, f"rc={128 + signal.SIGTERM}"),
+            (signal.SIGHUP, f"rc={128 + signal.SIGHUP}"),
+        ]
+        for number, status in cases:
+            with self.subTest(signal.Signals(number).name):
+                pane = self.start()
+                self.answer(pane, "mycat", FIELD_PROMPT)
+                pane.type("12")
+                self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT + "12"])
+                os.kill(pane.pid(), number)
+                self.expect_ending(pane, status)
+
+    def test_stopped_and_continued(self):
+        # While the program is stopped the terminal is as it was found; when
+        # it is continued, keys are read and echoed by the program again.
+        pane = self.start()
+        os.kill(pane.pid(), signal.SIGTSTP)
+        pane.wait_until(lambda: pane.terminal_settings() == pane.settings_before(), "the settings put back")
+        os.kill(pane.pid(), signal.SIGCONT)
+        pane.wait_until(lambda: pane.terminal_settings() != pane.settings_before(), "the settings changed again")
+        self.answer(pane, "mycat", FIELD_PROMPT)
+        self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT])
+        pane.keys("C-c")
+        self.expect_ending(pane)
+
+    def test_sigterm_during_the_warning_pause(self):
+        pane = self.start()
+        self.answer(pane, "mycat", FIELD_PROMPT)
+        pane.type("9")
+        pane.keys("Enter")
+        pane.wait_until(lambda: pane.cursor() == (1, 6), "the line end after the wrong answer")
+        os.kill(pane.pid(), signal.SIGTERM)
+        self.expect_ending(pane, f"rc={128 + signal.SIGTERM}")
+
+
+class ScreenNotATerminal(TerminalTestCase):
+    def test_keys_from_the_terminal_and_a_transcript_in_a_file(self):
+        # With the screen redirected to a file, the typed lines are written
+        # there as finished, and no bell or cursor movement is.
+        pane = self.start(shlex.quote(PROGRAM) + " > transcript")
+        transcript = os.path.join(self.folder, "transcript")
+
+        def shows(text):
+            def written():
+                with open(transcript, "rb") as f:
+                    return f.read().decode("latin-1")
+            pane.wait_until(lambda: os.path.exists(transcript) and written() == text, repr(text))
+
+        expected = "\n".join(BANNER) + "\n" + NAME_PROMPT
+        shows(expected)
+        pane.type("mycaX")
+        pane.press(BACKSPACE)
+        pane.type("t")
+        pane.keys("Enter")
+        expected += "mycat\n"
+        questions = (("0", FIELD_PROMPT), ("1", FIELD_PROMPT), ("3", WIDTH_PROMPT), ("Y", overwrite_all_prompt("1")))
+        for typed, prompt in questions:
+            expected += prompt
+            shows(expected)
+            pane.type(typed)
+            pane.keys("Enter")
+            expected += typed + "\n"
+        pane.wait_for_end()
+        self.assertEqual(pane.status(), "rc=0")
+        self.assertTrue(pane.settings_kept())
+        with open(transcript, "rb") as f:
+            self.assertEqual(f.read().decode("latin-1"), expected + "WILL OVERWRITE PREVIOUSLY EXISTING VALUES IN NAME1\n"
+                             "Working......\n" + COMPLETE + "\n")
+
+
+class TerminalHangUp(unittest.TestCase):
+    def test_the_end_of_the_terminal_is_a_failure_not_a_loop(self):
+        # The terminal goes away while an answer is awaited: the run ends.
+        with tempfile.TemporaryDirectory(prefix="skymarks-console-") as folder:
+            master, slave = pty.openpty()
+            process = subprocess.Popen([PROGRAM], cwd=folder, stdin=slave, stdout=slave, stderr=slave)
+            os.close(slave)
+            seen = b""
+            deadline = time.monotonic() + TIMEOUT
+            while NAME_PROMPT.encode() not in seen and time.monotonic() < deadline:
+                seen += os.read(master, 1000)
+            os.close(master)
+            self.assertEqual(process.wait(timeout=TIMEOUT), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,103 @@
+"""What a newcomer meets: the manual page, the installed files, and a whole
+run on the sample catalog that the README and the manual describe."""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from skymarks_run import COMPLETE, PROGRAM, SOURCE, ProgramTestCase
+
+PAGE = os.path.join(SOURCE, "docs", "skymarks.1")
+EXAMPLES = os.path.join(SOURCE, "examples")
+README = os.path.join(SOURCE, "README.md")
+
+# The answers SAMPLE-expected.VNX was made for: field 3, abbreviations, blank
+# fields and fields beginning with UNK.
+SAMPLE_ANSWERS = ("SAMPLE", "3", "3", "N", "Y", "UNK")
+SAMPLE_COMMAND = "$ printf 'SAMPLE\\n3\\n3\\nN\\nY\\nUNK\\n' | ../build/skymarks"
+
+
+def render(command, **env):
+    return subprocess.run(command, capture_output=True, text=True, timeout=60,
+                          env=dict(os.environ, **env))
+
+
+class ManualPage(unittest.TestCase):
+    def test_renders_without_warnings(self):
+        for command in (["man", "--warnings", "-l", PAGE], ["groff", "-man", "-ww", "-z", PAGE]):
+            with self.subTest(command=command[0]):
+                done = render(command, MANWIDTH="80", MAN_KEEP_FORMATTING="")
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(done.stderr, "")
+
+    def rendered(self):
+        done = render(["man", "-l", PAGE], MANWIDTH="80")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return re.sub(r".\x08", "", done.stdout)
+
+    def test_fits_80_columns(self):
+        for line in self.rendered().splitlines():
+            self.assertLessEqual(len(line), 80, line)
+
+    def test_every_failure_number_is_documented(self):
+        with open(os.path.join(SOURCE, "src", "text", "failure.h")) as f:
+            numbers = re.findall(r"constexpr int \w+ = (\d+);", f.read())
+        self.assertTrue(numbers)
+        page = self.rendered()
+        section = page[page.index("FAILURE NUMBERS"):page.index("EXIT STATUS")]
+        documented = set(re.findall(r"^ {7}(\d+) ", section, re.MULTILINE))
+        self.assertEqual(set(numbers) - documented, set())
+
+
+class Installation(unittest.TestCase):
+    def test_install_puts_program_and_manual_under_the_prefix(self):
+        build_dir = os.path.dirname(os.path.abspath(PROGRAM))
+        with tempfile.TemporaryDirectory(prefix="skymarks-install-") as prefix:
+            done = subprocess.run(["cmake", "--install", build_dir, "--prefix", prefix],
+                                  capture_output=True, text=True, timeout=120)
+            self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+
+            program = os.path.join(prefix, "bin", "skymarks")
+            self.assertTrue(os.access(program, os.X_OK), program)
+            page = os.path.join(prefix, "share", "man", "man1", "skymarks.1")
+            with open(page, "rb") as installed, open(PAGE, "rb") as source:
+                self.assertEqual(installed.read(), source.read())
+
+            # `man skymarks` finds it once the prefix is on the manual path.
+            found = render(["man", "-M", os.path.join(prefix, "share", "man"), "-w", "skymarks"])
+            self.assertEqual(found.stdout.strip(), page, found.stderr)
+
+
+class SampleCatalog(ProgramTestCase):
+    def test_sample_files_are_what_the_generator_makes(self):
+        done = subprocess.run([sys.executable, os.path.join(EXAMPLES, "make_sample.py"), "--check"],
+                              capture_output=True, text=True, timeout=120)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+
+    def run_sample(self):
+        shutil.copy(os.path.join(EXAMPLES, "SAMPLE.VNX"), self.folder)
+        return self.run_with("".join(a + "\n" for a in SAMPLE_ANSWERS))
+
+    def test_whole_run_gives_the_expected_catalog(self):
+        run = self.run_sample()
+        self.assertTrue(run.stdout.endswith(COMPLETE), run.stdout)
+        with open(os.path.join(EXAMPLES, "SAMPLE-expected.VNX"), "rb") as f:
+            self.assertEqual(run.output, f.read())
+
+    def test_readme_transcript_is_what_the_run_prints(self):
+        with open(README) as f:
+            lines = f.read().splitlines()
+        start = lines.index(SAMPLE_COMMAND) + 1
+        end = lines.index("```", start)
+        run = self.run_sample()
+        # Trailing blanks (the banner and the completion line end with one) are
+        # invisible in the README; every other character counts.
+        self.assertEqual([l.rstrip(" ") for l in lines[start:end]],
+                         [l.rstrip(" ") for l in run.stdout.splitlines()])
+
+
+if __name__ == "__main__":
+    unittest.main()
