@@ -30,6 +30,10 @@ constexpr size_t fieldWidth = 12;
 }
 
 skymarks::BoundaryTable table;
+// Built once: the index is the same for every run. The program's lookup, and
+// a shadow that is looked up exactly when the rules say the program must.
+skymarks::ConstellationLookup* lookup = nullptr;
+skymarks::ConstellationLookup* shadow = nullptr;
 
 // A prefix for the options: empty, 12 blanks, arbitrary bytes, or a piece of
 // the line from the field on (so that it matches now and then).
@@ -93,6 +97,8 @@ Text expectedUpdate(const Text& line, const ConversionOptions& options, skymarks
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   skymarks::loadBoundaryTable(table);
+  lookup = new skymarks::ConstellationLookup(skymarks::makeConstellationLookup(table));
+  shadow = new skymarks::ConstellationLookup(*lookup);
   return 0;
 }
 
@@ -107,16 +113,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.overwritePrefix = choosePrefix(input, firstLine, options.fieldColumn);
   options.suffixPrefix = choosePrefix(input, firstLine, options.fieldColumn);
 
-  skymarks::ConstellationLookup lookup = skymarks::makeConstellationLookup(table);
+  lookup->matchText.clear();  // a new run: nothing looked up yet
   for (int n = 0; n < 8 && (n == 0 || input.remaining_bytes() > 0); ++n) {
     const CatalogLine line = n == 0 ? firstLine : input.ConsumeRandomLengthString(200);
     const CatalogLine lineBefore = line;
 
-    skymarks::ConstellationLookup shadow = lookup;
+    shadow->matchText = lookup->matchText;
     int expectedFailure = 0;
     Text expected;
     try {
-      expected = expectedUpdate(line, options, shadow);
+      expected = expectedUpdate(line, options, *shadow);
     } catch (const Failure& f) {
       expectedFailure = f.number;
     }
@@ -124,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CatalogLine updated = "stale content of an earlier line";
     int failure = 0;
     try {
-      skymarks::updateNameField(line, options, lookup, updated);
+      skymarks::updateNameField(line, options, *lookup, updated);
     } catch (const Failure& f) {
       failure = f.number;
     }
@@ -141,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if ((i < from || i >= from + fieldWidth) && updated[i] != line[i]) fail("a column outside the field changed");
     }
     if (updated != expected) fail("the field was not written as the rules say");
-    if (lookup.matchText != shadow.matchText) fail("looked up when nothing was to be written, or not when it was");
+    if (lookup->matchText != shadow->matchText) fail("looked up when nothing was to be written, or not when it was");
   }
   return 0;
 }
