@@ -1,5 +1,6 @@
 #include "driver/piped_console.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,6 +58,16 @@ bool readTypedLine(int fd, Text& line) {
     if (got < 0) {
       if (errno == EINTR) {
         actOnBreak();
+        continue;
+      }
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // Input left in non-blocking mode: no answer yet is not the end of
+        // the input; wait for one.
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, -1) < 0) {
+          if (errno != EINTR) throw Failure(failure::keyboardIo);
+          actOnBreak();
+        }
         continue;
       }
       throw Failure(failure::keyboardIo);

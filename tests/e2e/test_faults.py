@@ -1,0 +1,454 @@
+"""Fault runs of the built program: a disk that fills up, an output that
+cannot be written, a screen that goes away, answers that stop early, sources
+that are no catalog file, random bytes and lines at the length limit.
+
+Every run must end by itself with exit status 0, nothing on standard error
+and no core file, and must leave NEW.VNX holding exactly what the run got to
+write."""
+import os
+import random
+import subprocess
+import time
+import unittest
+
+import reference
+from fault_support import (COMPLETE, FIELD_PROMPT, KEEP, NAME_PROMPT, WORKING, WRITE_FAILURE, Dialog,
+                           FaultTestCase, answers, catalog_lines, close_fd, copied, file_size_limit, mount_small_disk,
+                           unmount, unprivileged)
+
+STALE = b"an older NEW.VNX\r\n"
+
+
+def keep_catalog():
+    """Lines of every interesting length, none with a blank field 1."""
+    lengths = [5, 0, 1, 2, 11, 12, 13, 59, 60, 98, 99, 100, 101, 102, 250, 3, 0, 1000, 7]
+    return [(b"L%02d-" % i + bytes(range(0x41, 0x5b)) * 40)[:n] for i, n in enumerate(lengths)]
+
+
+class DiskFull(FaultTestCase):
+    """The output's file system takes no more bytes: NEW.VNX keeps every byte
+    that was accepted, the run says so and stops."""
+
+    def test_file_size_limit_at_every_kind_of_offset(self):
+        lines = keep_catalog()
+        self.write("MYCAT.VNX", b"\r\n".join(lines) + b"\r\n")
+        full = copied(lines)
+        line_ends = [len(copied(lines[:n])) for n in range(len(lines) + 1)]
+        offsets = set(range(0, 40))                                  # the first few lines, byte by byte
+        offsets |= {end + d for end in line_ends for d in (-2, -1, 0, 1)}  # around every line end
+        offsets |= set(range(0, len(full), 37))                      # and across the rest
+        for limit in sorted(o for o in offsets if 0 <= o <= len(full)):
+            with self.subTest(limit=limit):
+                ended = self.run_program(answers(b"mycat", *KEEP), preexec_fn=file_size_limit(limit))
+                if limit < len(full):
+                    self.assertTrue(ended.stdout.endswith(WORKING + WRITE_FAILURE), ended.stdout)
+                    self.assertEqual(self.output(), full[:limit])
+                else:
+                    self.assertTrue(ended.stdout.endswith(WORKING + COMPLETE), ended.stdout)
+                    self.assertEqual(self.output(), full)
+
+    def test_limit_reached_while_emptying_a_stale_output(self):
+        # Emptying never needs room: the limit bites at the first line only.
+        self.write("MYCAT.VNX", b"first line\r\n")
+        self.write("NEW.VNX", STALE * 100)
+        ended = self.run_program(answers(b"mycat", *KEEP), preexec_fn=file_size_limit(4))
+        self.assertTrue(ended.stdout.endswith(WORKING + WRITE_FAILURE), ended.stdout)
+        self.assertEqual(self.output(), b"firs")
+
+
+class RealDiskFull(FaultTestCase):
+    """A small file system of its own (root only): the disk really fills."""
+
+    def setUp(self):
+        super().setUp()
+        self.disk = self.path("disk")
+        os.mkdir(self.disk)
+        if not mount_small_disk(self.disk, 64 * 1024):
+            self.skipTest("cannot mount a small file system here")
+        self.addCleanup(unmount, self.disk)
+        self.lines = [b"Star %06d " % i + b"x" * 80 for i in range(2000)]
+        self.write("MYCAT.VNX", b"\r\n".join(self.lines) + b"\r\n")
+        # The catalog stays outside the small disk; its name is typed with
+        # its directory, as a user would.
+        self.typed = os.path.join(self.folder, "mycat").encode()
+
+    def test_disk_fills_during_the_loop(self):
+        ended = self.run_program(answers(self.typed, *KEEP), cwd=self.disk)
+        self.assertTrue(ended.stdout.endswith(WORKING + WRITE_FAILURE), ended.stdout)
+        written = self.output(self.disk)
+        full = copied(self.lines)
+        self.assertLess(len(written), len(full))
+        self.assertGreater(len(written), 0)
+        self.assertEqual(written, full[:len(written)])
+
+    def test_disk_fills_while_the_dialog_waits(self):
+        dialog = Dialog(self, cwd=self.disk)
+        dialog.wait_for(NAME_PROMPT)
+        dialog.type(answers(self.typed))
+        dialog.wait_for(FIELD_PROMPT)           # NEW.VNX is open and empty now
+        with open(os.path.join(self.disk, "FILLER"), "wb", buffering=0) as filler:
+            try:
+                while True:
+                    filler.write(b"f" * 4096)
+            except OSError:
+                pass
+        dialog.type(answers(*KEEP))
+        ended = dialog.end()
+        self.assertTrue(ended.stdout.endswith(WORKING + WRITE_FAILURE), ended.stdout)
+        self.assertEqual(self.output(self.disk), b"")
+
+
+class OutputUnwritable(FaultTestCase):
+    """NEW.VNX cannot be opened for writing: the write-failure message right
+    after the catalog name, and whatever stands there is left alone."""
+
+    def test_outputs_that_cannot_be_written(self):
+        def read_only():
+            self.write("NEW.VNX", STALE, mode=0o444)
+            return lambda: self.assertEqual(self.output(), STALE)
+
+        def folder_read_only():
+            os.chmod(self.folder, 0o555)
+            return lambda: self.assertFalse(os.path.lexists(self.path("NEW.VNX")))
+
+        def fifo():
+            os.mkfifo(self.path("NEW.VNX"))
+            return lambda: self.assertTrue(os.path.exists(self.path("NEW.VNX")))
+
+        def fifo_with_a_reader():
+            os.mkfifo(self.path("NEW.VNX"))
+            reader = os.open(self.path("NEW.VNX"), os.O_RDONLY | os.O_NONBLOCK)
+            self.addCleanup(os.close, reader)
+
+            return lambda: self.assertEqual(os.read(reader, 100), b"")  # nothing was written
+
+        def device(name):
+            def make():
+                os.symlink(name, self.path("NEW.VNX"))
+                return lambda: self.assertEqual(os.readlink(self.path("NEW.VNX")), name)
+            return make
+
+        def dangling_link():
+            os.symlink("no such folder/NEW.VNX", self.path("NEW.VNX"))
+            return lambda: self.assertFalse(os.path.exists(self.path("no such folder")))
+
+        cases = {
+            "read-only file": read_only,
+            "read-only folder": folder_read_only,
+            "a FIFO": fifo,
+            "a FIFO with a reader": fifo_with_a_reader,
+            "/dev/full": device("/dev/full"),
+            "/dev/null": device("/dev/null"),
+            "a link into a missing folder": dangling_link,
+        }
+        for what, make in cases.items():
+            with self.subTest(what):
+                self.empty_folder()
+                self.write("MYCAT.VNX", b"AB\r\n")
+                self.give_to_nobody()
+                check = make()
+                ended = self.run_program(answers(b"mycat", *KEEP), preexec_fn=unprivileged())
+                self.assertTrue(ended.stdout.endswith(NAME_PROMPT + b"mycat\n" + WRITE_FAILURE), ended.stdout)
+                check()
+
+
+class FileSystemErrors(FaultTestCase):
+    """Files that open as ordinary files but fail on reading or writing:
+    /proc/self/mem has nothing at offset 0."""
+
+    def setUp(self):
+        super().setUp()
+        if not os.path.isfile("/proc/self/mem"):
+            self.skipTest("no /proc/self/mem here")
+
+    def test_source_read_error(self):
+        os.symlink("/proc/self/mem", self.path("MYCAT.VNX"))
+        self.write("NEW.VNX", STALE)
+        ended = self.run_program(answers(b"mycat", *KEEP))
+        self.assertTrue(ended.stdout.endswith(WORKING + b"ERROR READING mycat.VNX\n"), ended.stdout)
+        self.assertEqual(self.output(), b"")
+
+    def test_output_write_error(self):
+        self.write("MYCAT.VNX", b"AB\r\n")
+        os.symlink("/proc/self/mem", self.path("NEW.VNX"))
+        ended = self.run_program(answers(b"mycat", *KEEP))
+        self.assertTrue(ended.stdout.endswith(WRITE_FAILURE), ended.stdout)
+        self.assertNotIn(COMPLETE, ended.stdout)
+
+
+class ScreenGone(FaultTestCase):
+    """Standard output closed, full or a broken pipe: the program neither
+    hangs nor dies of a signal; NEW.VNX holds what the run got to."""
+
+    def test_screen_unusable_from_the_start(self):
+        def broken_pipe():
+            read_end, write_end = os.pipe()
+            os.close(read_end)
+            self.addCleanup(os.close, write_end)
+            return {"stdout": write_end}
+
+        cases = {
+            "closed": lambda: {"preexec_fn": close_fd(1), "stdout": None},
+            "/dev/full": lambda: {"stdout": self.open_for_test("/dev/full")},
+            "a broken pipe": broken_pipe,
+        }
+        for what, streams in cases.items():
+            with self.subTest(what):
+                self.write("MYCAT.VNX", b"AB\r\n")
+                self.write("NEW.VNX", STALE)
+                self.run_program(answers(b"mycat", *KEEP), **streams())
+                # The banner could not be shown: the run ended before the
+                # catalog was opened.
+                self.assertEqual(self.output(), STALE)
+
+    def open_for_test(self, path):
+        opened = open(path, "wb")
+        self.addCleanup(opened.close)
+        return opened
+
+    def test_pipe_breaks_during_the_run(self):
+        lines = [b"Line %05d " % i + b"y" * (i % 150) for i in range(3000)]
+        self.write("MYCAT.VNX", b"\r\n".join(lines) + b"\r\n")
+        # Where the screen goes away, what is typed after it, what NEW.VNX holds.
+        cases = [
+            ("at the catalog name", NAME_PROMPT, answers(b"mycat", *KEEP), STALE),
+            ("in the dialog", FIELD_PROMPT, answers(*KEEP), b""),
+            ("in the loop", WORKING, b"", copied(lines)),
+        ]
+        for what, point, typed_after, output in cases:
+            with self.subTest(what):
+                self.write("NEW.VNX", STALE)
+                dialog = Dialog(self)
+                dialog.wait_for(NAME_PROMPT)
+                if point != NAME_PROMPT:
+                    dialog.type(answers(b"mycat"))
+                    dialog.wait_for(FIELD_PROMPT)
+                if point == WORKING:
+                    dialog.type(answers(*KEEP))
+                    dialog.wait_for(WORKING)
+                dialog.break_screen()
+                dialog.type(typed_after)
+                dialog.end()
+                self.assertEqual(self.output(), output)
+
+
+class EndOfInput(FaultTestCase):
+    """The answers stop in some phase of the run."""
+
+    PATHS = {
+        "overwrite all": (b"mycat", b"1", b"F", b"Y"),
+        "beginning with": (b"mycat", b"2", b"3", b"N", b"Y", b"M"),
+        "blank only, name": (b"mycat", b"3", b"F", b"N", b"N"),
+        "abbreviation at the end": (b"mycat", b"4", b"3", b"N", b"N", b"Y", b"NGC"),
+        "field asked again": (b"mycat", b"0", b"5", b"F", b"Y"),
+    }
+
+    def test_input_ends_in_each_question(self):
+        self.write("MYCAT.VNX", b"AB\r\n")
+        for path, whole in self.PATHS.items():
+            for given in range(1, len(whole)):
+                for last_line_ended in (True, False):
+                    with self.subTest(path=path, answers=given, last_line_ended=last_line_ended):
+                        self.write("NEW.VNX", STALE)
+                        typed = answers(*whole[:given])
+                        ended = self.run_program(typed if last_line_ended else typed[:-1])
+                        self.assertTrue(ended.stdout.endswith(b"> \n" + WRITE_FAILURE), ended.stdout)
+                        self.assertNotIn(WORKING, ended.stdout)
+                        self.assertEqual(self.output(), b"")
+            with self.subTest(path=path, answers="all"):
+                ended = self.run_program(answers(*whole))
+                self.assertTrue(ended.stdout.endswith(WORKING + COMPLETE), ended.stdout)
+
+    def test_answers_that_come_late_on_a_non_blocking_pipe(self):
+        # A pipe with no answer in it yet is not the end of the input: the
+        # program waits, even when the pipe was left in non-blocking mode.
+        self.write("MYCAT.VNX", b"AB\r\n")
+        read_end, write_end = os.pipe()
+        os.set_blocking(read_end, False)
+        dialog = Dialog(self, stdin=read_end)
+        os.close(read_end)
+        with open(write_end, "wb", buffering=0) as typing:
+            for line in (b"mycat",) + KEEP:
+                dialog.wait_for(b"> ")
+                time.sleep(0.05)
+                try:
+                    typing.write(line + b"\n")
+                except BrokenPipeError:
+                    self.fail(f"the program stopped waiting for answers: {dialog.screen!r}")
+        ended = dialog.end()
+        self.assertTrue(ended.stdout.endswith(WORKING + COMPLETE), ended.stdout)
+        self.assertEqual(self.output(), b"AB\r\n")
+
+    def test_input_ends_before_the_catalog_name(self):
+        self.write("MYCAT.VNX", b"AB\r\n")
+        cases = {
+            "empty input": ({}, b"Error 24\n"),
+            "/dev/null": ({"stdin": subprocess.DEVNULL}, b"Error 24\n"),
+            "closed": ({"stdin": None, "preexec_fn": close_fd(0)}, b"Error 25\n"),
+            "a folder": ({"stdin": "folder"}, b"Error 25\n"),
+        }
+        for what, (streams, line) in cases.items():
+            with self.subTest(what):
+                self.write("NEW.VNX", STALE)
+                if streams.get("stdin") == "folder":
+                    folder = os.open(self.folder, os.O_RDONLY | os.O_DIRECTORY)
+                    self.addCleanup(os.close, folder)
+                    streams = {"stdin": folder}
+                ended = self.run_program(b"", **streams)
+                self.assertTrue(ended.stdout.endswith(NAME_PROMPT + b"\n" + line), ended.stdout)
+                self.assertEqual(self.output(), STALE)
+
+
+class SourceNotACatalog(FaultTestCase):
+    """A source that is no readable ordinary file: the open-failure message,
+    no question asked, NEW.VNX untouched, and never a wait."""
+
+    def test_typed_name_holding_a_nul(self):
+        # No file name holds a NUL: nothing is opened, neither MYCAT nor MYCAT.VNX.
+        self.write("MYCAT", b"not a catalog\r\n")
+        self.write("MYCAT.VNX", b"AB\r\n")
+        for typed in (b"mycat\x00", b"mycat\x00.VNX", b"\x00"):
+            with self.subTest(typed=typed):
+                self.write("NEW.VNX", STALE)
+                ended = self.run_program(answers(typed, *KEEP))
+                self.assertTrue(ended.stdout.endswith(NAME_PROMPT + typed + b"\nUNABLE TO OPEN " + typed + b".VNX\n"),
+                                ended.stdout)
+                self.assertEqual(self.output(), STALE)
+
+    def test_sources_that_cannot_be_read(self):
+        def writer_held_fifo():
+            os.mkfifo(self.path("MYCAT.VNX"))
+            reader = os.open(self.path("MYCAT.VNX"), os.O_RDONLY | os.O_NONBLOCK)
+            writer = os.open(self.path("MYCAT.VNX"), os.O_WRONLY)
+            os.write(writer, b"AB\r\n")
+            self.addCleanup(os.close, reader)
+            self.addCleanup(os.close, writer)
+
+        cases = {
+            "a folder": lambda: os.mkdir(self.path("MYCAT.VNX")),
+            "a FIFO": lambda: os.mkfifo(self.path("MYCAT.VNX")),
+            "a FIFO with a writer": writer_held_fifo,
+            "unreadable": lambda: self.write("MYCAT.VNX", b"AB\r\n", mode=0o200),
+            "/dev/zero": lambda: os.symlink("/dev/zero", self.path("MYCAT.VNX")),
+            "a link to nowhere": lambda: os.symlink("NOWHERE.VNX", self.path("MYCAT.VNX")),
+            "a link to itself": lambda: os.symlink("MYCAT.VNX", self.path("MYCAT.VNX")),
+        }
+        for what, make in cases.items():
+            with self.subTest(what):
+                self.empty_folder()
+                self.give_to_nobody()
+                self.write("NEW.VNX", STALE, mode=0o666)
+                make()
+                ended = self.run_program(answers(b"mycat", *KEEP), preexec_fn=unprivileged())
+                self.assertTrue(ended.stdout.endswith(NAME_PROMPT + b"mycat\nUNABLE TO OPEN mycat.VNX\n"),
+                                ended.stdout)
+                self.assertNotIn(FIELD_PROMPT, ended.stdout)
+                self.assertEqual(self.output(), STALE)
+
+
+def random_catalog(rng, size):
+    """Random bytes (NUL, CR, LF, high bytes and all), a Ctrl-Z near the end
+    with more bytes after it that must never be read, and now and then a
+    blank field or a readable position so that some lines are written."""
+    parts = []
+    total = 0
+    while total < size:
+        kind = rng.random()
+        if kind < 0.1:
+            part = b"\r\n" + b"".join(rng.choice([b" " * 12, b"\xe1\x00A", b"\x00" * 12, rng.randbytes(12)])
+                                      for _ in range(5))
+        elif kind < 0.15:
+            part = b"%9.4f %9.4f" % (rng.uniform(0, 24), rng.uniform(-90, 90))
+        elif kind < 0.2:
+            part = rng.choice([b"\r", b"\r\n", b"\n", b"\r\r\n\n", b"\x00" * 20, b"\xff\x84\x1b\t"])
+        else:
+            part = rng.randbytes(rng.randrange(1, 400))
+        parts.append(part)
+        total += len(part)
+    data = b"".join(parts).replace(b"\x1a", b"\x1b")
+    end = len(data) - rng.randrange(1, 2 + len(data) // 20)
+    return data[:end] + b"\x1a" + data[end:]
+
+
+# Answers after the catalog name; field column; width; the overwrite prefix
+# (None: every field is written).
+RANDOM_POLICIES = [
+    ((b"1", b"F", b"Y"), 1, 12, None),
+    ((b"2", b"3", b"N", b"Y", b"\xe1\x00A"), 13, 3, b"\xe1\x00A"),
+    ((b"5", b"F", b"N", b"N"), 49, 12, b" " * 12),
+    ((b"3", b"3", b"N", b"N", b"N"), 25, 3, b" " * 12),
+]
+
+
+def prefixes(texts):
+    """Every text of `texts` and every beginning of one."""
+    return {text[:n] for text in texts for n in range(len(text) + 1)}
+
+
+NAMES = prefixes({match[4:16].encode("latin-1") for *_, match in reference.ROWS})
+ABBREVIATIONS = prefixes({match[0:3].encode("latin-1") for *_, match in reference.ROWS})
+
+
+class RandomBytes(FaultTestCase):
+    """Catalogs of random bytes: line for line the same structure in NEW.VNX,
+    each line its first 100 characters, only the chosen field changed, and
+    changed only to a constellation's abbreviation or name."""
+
+    def test_random_catalogs(self):
+        for seed, size in [(1, 1000), (2, 40_000), (3, 700_000), (4, 3_000_000)]:
+            answers_after, column, width, prefix = RANDOM_POLICIES[seed % len(RANDOM_POLICIES)]
+            with self.subTest(seed=seed, size=size):
+                source = random_catalog(random.Random(seed), size)
+                self.write("RANDOM.VNX", source)
+                ended = self.run_program(answers(b"random", *answers_after))
+                self.assertTrue(ended.stdout.endswith(WORKING + COMPLETE), ended.stdout[-300:])
+                self.check_conversion(catalog_lines(source), self.output(), column, width, prefix)
+
+    def check_conversion(self, lines, output, column, width, prefix):
+        written = output.split(b"\r\n")
+        self.assertEqual(written.pop(), b"")
+        # No line of a random catalog holds a CR LF, so the split is exact.
+        self.assertEqual(len(written), len(lines))
+        first, last = column - 1, column + 11
+        for number, (line, out) in enumerate(zip(lines, written), 1):
+            where = f"line {number}: {line[:120]!r}"
+            self.assertEqual(len(out), min(len(line), 100), where)
+            self.assertEqual(out[:first], line[:first], where)
+            self.assertEqual(out[last:], line[last:100], where)
+            field = line[first:last]
+            chosen = prefix is None or field == b" " * 12 or line[first:first + len(prefix)] == prefix
+            if not chosen:
+                self.assertEqual(out, line[:100], where)
+            elif width == 3:
+                # A field cut short by the line's end holds the beginning.
+                self.assertIn(out[first:first + 3], ABBREVIATIONS, where)
+                self.assertEqual(out[first + 3:last], b" " * len(out[first + 3:last]), where)
+            else:
+                self.assertIn(out[first:last], NAMES, where)
+
+
+class LengthLimit(FaultTestCase):
+    """Lines at the 32,750-character limit, wherever they stand."""
+
+    def test_lines_at_the_limit(self):
+        y = b"y" * 32750
+        # Source; what the screen ends with; NEW.VNX.
+        cases = {
+            "32,750 as the last line, unterminated": (b"A\r\n" + y, COMPLETE, b"A\r\n" + y[:100] + b"\r\n"),
+            "32,750 ended by Ctrl-Z": (b"A\r\n" + y + b"\x1a" + b"z" * 10, COMPLETE, b"A\r\n" + y[:100] + b"\r\n"),
+            "32,750 twice": (y + b"\r" + y + b"\r\n", COMPLETE, (y[:100] + b"\r\n") * 2),
+            "32,751 as the last line, unterminated": (b"A\r\nB\r\n" + y + b"y", b"ERROR READING mycat.VNX\n",
+                                                       b"A\r\nB\r\n"),
+            "32,751 before a Ctrl-Z": (b"A\r\n" + y + b"y\x1a", b"ERROR READING mycat.VNX\n", b"A\r\n"),
+            "32,751 first": (y + b"y\r\nA\r\n", b"ERROR READING mycat.VNX\n", b""),
+        }
+        for what, (source, end, output) in cases.items():
+            with self.subTest(what):
+                self.write("MYCAT.VNX", source)
+                ended = self.run_program(answers(b"mycat", *KEEP))
+                self.assertTrue(ended.stdout.endswith(WORKING + end), ended.stdout[-200:])
+                self.assertEqual(self.output(), output)
+
+
+if __name__ == "__main__":
+    unittest.main()
