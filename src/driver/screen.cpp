@@ -1,5 +1,6 @@
 #include "driver/screen.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +21,12 @@ void writeAll(int fd, const char* data, size_t size) {
     const ssize_t written = ::write(fd, data, size);
     if (written < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // An output left non-blocking by whoever started us: wait until it
+        // takes more, as a blocking one would.
+        pollfd ready{fd, POLLOUT, 0};
+        if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+      }
       throw Failure(failure::screenIo);
     }
     data += written;

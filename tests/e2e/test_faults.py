@@ -5,6 +5,7 @@ that are no catalog file, random bytes and lines at the length limit.
 Every run must end by itself with exit status 0, nothing on standard error
 and no core file, and must leave NEW.VNX holding exactly what the run got to
 write."""
+import fcntl
 import os
 import random
 import subprocess
@@ -12,11 +13,14 @@ import time
 import unittest
 
 import reference
+from skymarks_run import PROGRAM
 from fault_support import (COMPLETE, FIELD_PROMPT, KEEP, NAME_PROMPT, WORKING, WRITE_FAILURE, Dialog,
                            FaultTestCase, answers, catalog_lines, close_fd, copied, file_size_limit, mount_small_disk,
                            unmount, unprivileged)
 
 STALE = b"an older NEW.VNX\r\n"
+
+F_SETPIPE_SZ = getattr(fcntl, "F_SETPIPE_SZ", 1031)
 
 
 def keep_catalog():
@@ -200,6 +204,28 @@ class ScreenGone(FaultTestCase):
                 # The banner could not be shown: the run ended before the
                 # catalog was opened.
                 self.assertEqual(self.output(), STALE)
+
+    def test_screen_on_a_full_non_blocking_pipe(self):
+        # An output pipe left non-blocking and full for a moment is waited
+        # for, as a blocking one would be: the run goes on when it drains.
+        self.write("MYCAT.VNX", b"AB\r\n")
+        read_end, write_end = os.pipe()
+        fcntl.fcntl(write_end, F_SETPIPE_SZ, 4096)
+        os.set_blocking(write_end, False)
+        os.write(write_end, b"#" * 4096)  # full before the program starts
+        process = subprocess.Popen([PROGRAM], cwd=self.folder, stdin=subprocess.PIPE, stdout=write_end,
+                                   stderr=subprocess.PIPE)
+        os.close(write_end)
+        process.stdin.write(answers(b"mycat", *KEEP))
+        process.stdin.close()
+        time.sleep(0.3)
+        with open(read_end, "rb") as screen:
+            shown = screen.read()
+        self.assertEqual(process.wait(timeout=60), 0)
+        self.assertEqual(process.stderr.read(), b"")
+        process.stderr.close()
+        self.assertTrue(shown.endswith(WORKING + COMPLETE), shown[-200:])
+        self.assertEqual(self.output(), b"AB\r\n")
 
     def open_for_test(self, path):
         opened = open(path, "wb")
