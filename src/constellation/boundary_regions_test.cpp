@@ -9,19 +9,11 @@
 #include <vector>
 
 #include "constellation/boundary_search.h"
+#include "loaded_table.h"
 #include "constellation/boundary_table.h"
 
 namespace skymarks {
 namespace {
-
-const BoundaryTable& loadedTable() {
-  static const BoundaryTable table = [] {
-    BoundaryTable t;
-    loadBoundaryTable(t);
-    return t;
-  }();
-  return table;
-}
 
 std::vector<float> distinctSorted(std::vector<float> values) {
   std::sort(values.begin(), values.end());

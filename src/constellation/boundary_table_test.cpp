@@ -8,18 +8,10 @@
 #include <string>
 
 #include "constellation/boundary_search.h"
+#include "loaded_table.h"
 
 namespace skymarks {
 namespace {
-
-const BoundaryTable& loadedTable() {
-  static const BoundaryTable table = [] {
-    BoundaryTable t;
-    loadBoundaryTable(t);
-    return t;
-  }();
-  return table;
-}
 
 std::string field(int index, int start, int length) {
   return std::string(sliceText(boundaryRow(loadedTable(), index), start, length));
