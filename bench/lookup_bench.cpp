@@ -2,6 +2,12 @@
 // converts each visited row's limits from its text, the same search over
 // limits converted once, the index, and the whole lookup of a catalog line
 // (position columns parsed, index searched, match text set).
+//
+// The ...OneAfterAnother entries pick each position by the answer for the one
+// before, so lookups cannot overlap: they measure the delay of one lookup, as
+// the conversion meets it (a line's lookup, then its write, then the next
+// line), where the others measure how many lookups the processor can run at
+// once.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -83,14 +89,32 @@ void searchIndex(benchmark::State& state) {
 }
 BENCHMARK(searchIndex);
 
-void lookUpCatalogLine(benchmark::State& state) {
-  ConstellationLookup lookup = makeConstellationLookup(loadedTable());
+void searchIndexOneAfterAnother(benchmark::State& state) {
+  const BoundaryIndex index = buildBoundaryIndex(tableLimits(loadedTable()));
+  const std::vector<Position>& positions = skyPositions();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Position& p = positions[i & (positionCount - 1)];
+    i += 1 + static_cast<std::size_t>(indexSearch(index, p.ra, p.dec) & 1);
+  }
+  benchmark::DoNotOptimize(i);
+}
+BENCHMARK(searchIndexOneAfterAnother);
+
+// Catalog lines holding the positions in columns 60-68 and 70-78.
+std::vector<Text> catalogLines() {
   std::vector<Text> lines;
   for (const Position& p : skyPositions()) {
     char columns[32];
     std::snprintf(columns, sizeof columns, "%9.6f %9.5f", static_cast<double>(p.ra), static_cast<double>(p.dec));
     lines.push_back(Text(59, ' ') + columns);
   }
+  return lines;
+}
+
+void lookUpCatalogLine(benchmark::State& state) {
+  ConstellationLookup lookup = makeConstellationLookup(loadedTable());
+  const std::vector<Text> lines = catalogLines();
   std::size_t i = 0;
   for (auto _ : state) {
     lookUpConstellation(lookup, lines[i++ & (positionCount - 1)]);
@@ -98,6 +122,18 @@ void lookUpCatalogLine(benchmark::State& state) {
   }
 }
 BENCHMARK(lookUpCatalogLine);
+
+void lookUpCatalogLineOneAfterAnother(benchmark::State& state) {
+  ConstellationLookup lookup = makeConstellationLookup(loadedTable());
+  const std::vector<Text> lines = catalogLines();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    lookUpConstellation(lookup, lines[i & (positionCount - 1)]);
+    i += 1 + static_cast<std::size_t>(lookup.matchText[1] & 1);
+  }
+  benchmark::DoNotOptimize(i);
+}
+BENCHMARK(lookUpCatalogLineOneAfterAnother);
 
 void buildIndex(benchmark::State& state) {
   const TableLimits limits = tableLimits(loadedTable());
