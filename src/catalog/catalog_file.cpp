@@ -132,7 +132,9 @@ void openOutputCatalog(OutputCatalog& output, const SourceCatalog& source) {
     throw Failure(failure::fileAccess);
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  if (::ftruncate(fd, 0) != 0) {
+  // An empty file (a new one) needs no truncation; sparing it also spares the
+  // flush that some file systems start on closing a truncated file.
+  if (info.st_size != 0 && ::ftruncate(fd, 0) != 0) {
     const int error = errno;
     ::close(fd);
     throw Failure(failureOfWrite(error));

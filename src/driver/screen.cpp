@@ -116,7 +116,8 @@ void startTone(Screen& screen, int frequency, int ticks) {
   const auto started = std::chrono::steady_clock::now();
   const auto length = ticks * clockTick;
   ringBell(screen, frequency, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(length).count()));
-  screen.toneSounding = true;
+  // Only a tone that sounds is waited for: without a terminal there is none.
+  screen.toneSounding = screen.isTerminal;
   screen.toneEnds = started + length;
 }
 
