@@ -1,6 +1,8 @@
 #include "driver/conversion_run.h"
 
+#include <array>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "catalog/catalog_file.h"
@@ -13,6 +15,14 @@
 namespace skymarks {
 
 namespace {
+
+constexpr size_t batchLines = 32;
+
+// The lines read and their updated copies, a few at a time.
+struct Batch {
+  std::array<CatalogLine, batchLines> lines;
+  std::array<CatalogLine, batchLines> updated;
+};
 
 // Everything a run holds from start to end.
 struct Run {
@@ -60,15 +70,33 @@ void convert(Run& run) {
   printLine(console, "Working......");
 
   ConstellationLookup lookup = makeConstellationLookup(run.table);
-  CatalogLine line;
-  CatalogLine updated;
+  Batch batch;
   for (;;) {
+    // A few lines are read and updated together, so that the lookups find the
+    // index still in the caches; every result and every failure comes in the
+    // order of a line-by-line run.
     run.report = FailureReport::readFailure;
-    if (sourceAtEnd(run.source)) break;
-    readCatalogLine(run.source, line);
+    std::optional<Failure> readFailed;
+    size_t read = 0;
+    try {
+      for (; read < batchLines && !sourceAtEnd(run.source); ++read) readCatalogLine(run.source, batch.lines[read]);
+    } catch (const Failure& f) {
+      readFailed = f;
+    }
     run.report = FailureReport::writeFailure;
-    updateNameField(line, options, lookup, updated);
-    writeCatalogLine(run.output, updated);
+    std::optional<Failure> updateFailed;
+    size_t updatedCount = 0;
+    try {
+      for (; updatedCount < read; ++updatedCount)
+        updateNameField(batch.lines[updatedCount], options, lookup, batch.updated[updatedCount]);
+    } catch (const Failure& f) {
+      updateFailed = f;
+    }
+    for (size_t i = 0; i < updatedCount; ++i) writeCatalogLine(run.output, batch.updated[i]);
+    if (updateFailed) throw *updateFailed;
+    run.report = FailureReport::readFailure;
+    if (readFailed) throw *readFailed;
+    if (read < batchLines) break;
   }
 
   printLine(console, "CONVERSION COMPLETE - OUTPUT FILE IS 'NEW.VNX'. ");

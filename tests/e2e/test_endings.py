@@ -138,6 +138,23 @@ class WriteFailure(ProgramTestCase):
         self.assertEqual(run.stdout, BANNER + NAME_PROMPT + "mycat\n" + dialog_screen("1", "F") + WORKING + WRITE_FAILURE)
         self.assertEqual(run.output, CONVERTED.splitlines(keepends=True)[0])
 
+    def test_failing_line_anywhere_in_the_catalog(self):
+        # Whatever line fails, NEW.VNX holds exactly the lines before it, and
+        # the message is the one of the step that failed.
+        good = [catalog_line("", f"Star {i:05d}", "6.6917", "-16.5461") for i in range(150)]
+        converted = [b"CanisMajor  " + line[12:] for line in good]
+        failures = {
+            "position too large": (catalog_line("", "Huge", "1E39", "0.0000"), WRITE_FAILURE),
+            "line too long": (b"x" * 32751 + b"\r\n", "ERROR READING mycat.VNX\n"),
+        }
+        for what, (bad, message) in failures.items():
+            for at in (0, 1, 31, 32, 33, 63, 64, 65, 149):
+                with self.subTest(what, at=at):
+                    self.write("MYCAT.VNX", b"".join(good[:at]) + bad + b"".join(good[at:]))
+                    run = self.run_with(answers_for("mycat", *WRITE_ALL))
+                    self.assertEqual(run.stdout, BANNER + NAME_PROMPT + "mycat\n" + dialog_screen("1", "F") + WORKING + message)
+                    self.assertEqual(run.output, b"".join(converted[:at]))
+
     def test_disk_full_during_the_loop(self):
         lines = [catalog_line("", f"Star {i:05d}", "6.6917", "-16.5461") for i in range(200)]
         expected = b"".join(b"CanisMajor  " + line[12:] for line in lines)
