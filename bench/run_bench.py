@@ -3,6 +3,7 @@
 1,000,000 lines (random names, positions uniform on the sky) rewriting every
 line (field 1, full name, overwrite all), and copies the same catalogs with
 copy_floor, a minimal program that writes each line with one system call.
+Each program writes a new output file; seven runs in turn, the median time.
 Prints lines per second, the ratio to the floor and the peak memory.
 
     bench/run_bench.py [BUILD_DIR]        (default: build)
@@ -11,6 +12,7 @@ import math
 import os
 import random
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -30,22 +32,31 @@ def generate(path, count, seed=1875):
             f.write(f"{names[:59]}{ra:9.4f} {dec:9.4f}  {rng.uniform(-1, 15):5.2f}\r\n")
 
 
-def measure(command, folder, stdin_bytes):
-    """Best wall time of three runs, and the peak resident memory in KiB.
+def run_once(command, folder, stdin_bytes, output):
+    """Wall seconds and peak resident KiB of one run writing a new `output`.
 
     The memory comes from /usr/bin/time: a child of this (large) Python
     process would count the parent's pages it had before its exec."""
-    best, peak = None, 0
+    path = os.path.join(folder, output)
+    if os.path.exists(path):
+        os.remove(path)
     report = os.path.join(folder, "time.txt")
-    for _ in range(3):
-        started = time.perf_counter()
-        subprocess.run(["/usr/bin/time", "-o", report, "-f", "%M"] + command, cwd=folder,
-                       input=stdin_bytes, stdout=subprocess.DEVNULL, check=True)
-        elapsed = time.perf_counter() - started
-        best = elapsed if best is None else min(best, elapsed)
-        with open(report) as f:
-            peak = max(peak, int(f.read().split()[-1]))
-    return best, peak
+    started = time.perf_counter()
+    subprocess.run(["/usr/bin/time", "-o", report, "-f", "%M"] + command, cwd=folder,
+                   input=stdin_bytes, stdout=subprocess.DEVNULL, check=True)
+    elapsed = time.perf_counter() - started
+    with open(report) as f:
+        return elapsed, int(f.read().split()[-1])
+
+
+def measure_both(program, floor, folder, rounds=7):
+    """Median wall time and peak memory of each, the two run in turn."""
+    runs = {"skymarks": [], "floor": []}
+    for _ in range(rounds):
+        runs["skymarks"].append(run_once([program], folder, ANSWERS, "NEW.VNX"))
+        runs["floor"].append(run_once([floor, "GEN.VNX", "FLOOR.VNX"], folder, b"", "FLOOR.VNX"))
+    return {name: (statistics.median(t for t, _ in results), max(m for _, m in results))
+            for name, results in runs.items()}
 
 
 def main():
@@ -61,8 +72,9 @@ def main():
         for count in (10_000, 1_000_000):
             source = os.path.join(folder, "GEN.VNX")
             generate(source, count)
-            seconds, memory = measure([program], folder, ANSWERS)
-            floor_seconds, floor_memory = measure([floor, "GEN.VNX", "FLOOR.VNX"], folder, b"")
+            measured = measure_both(program, floor, folder)
+            seconds, memory = measured["skymarks"]
+            floor_seconds, floor_memory = measured["floor"]
             print(f"{count:>10} {count / seconds:>17,.0f} {count / floor_seconds:>14,.0f} "
                   f"{seconds / floor_seconds:>6.2f} {memory:>13,} {floor_memory:>10,}")
     finally:
