@@ -2,6 +2,7 @@
 // row that the top-down search over the row texts returns, for every pair of
 // singles.
 #include "constellation/boundary_search.h"
+#include "loaded_table.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,6 @@
 
 namespace skymarks {
 namespace {
-
-const BoundaryTable& loadedTable() {
-  static const BoundaryTable table = [] {
-    BoundaryTable t;
-    loadBoundaryTable(t);
-    return t;
-  }();
-  return table;
-}
 
 const TableLimits& loadedLimits() {
   static const TableLimits limits = tableLimits(loadedTable());

@@ -5,18 +5,10 @@
 #include <string>
 
 #include "text/failure.h"
+#include "loaded_table.h"
 
 namespace skymarks {
 namespace {
-
-const BoundaryTable& loadedTable() {
-  static const BoundaryTable table = [] {
-    BoundaryTable t;
-    loadBoundaryTable(t);
-    return t;
-  }();
-  return table;
-}
 
 constexpr const char* blanks = "   ,            ";
 constexpr const char* pisces = "Psc,Pisces      ";

@@ -21,6 +21,7 @@
 
 #include "text/failure.h"
 #include "text/number.h"
+#include "splitmix.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SKYMARKS_TEST_SANITIZED 1
@@ -441,19 +442,6 @@ Reference reference(const std::string& text) {
 
 // ---------------------------------------------------------------------------
 // The generated texts.
-
-struct Random {  // splitmix64: the same sequence everywhere
-  std::uint64_t state;
-  std::uint64_t next() {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-  int between(int lo, int hi) { return lo + below(hi - lo + 1); }
-  bool chance(int oneIn) { return below(oneIn) == 0; }
-};
 
 // The exact decimal text of odd x 2^exponent: a number half way between two
 // neighbours of a binary format (odd has one bit more than the format).

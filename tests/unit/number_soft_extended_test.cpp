@@ -14,23 +14,12 @@
 
 #include "text/failure.h"
 #include "text/number.h"
+#include "splitmix.h"
 
 namespace skymarks {
 namespace {
 
 #if LDBL_MANT_DIG == 64
-
-struct Random {  // splitmix64
-  std::uint64_t state;
-  std::uint64_t next() {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  int between(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
-  bool chance(int oneIn) { return next() % static_cast<std::uint64_t>(oneIn) == 0; }
-};
 
 // A value on the extended grid in both forms.
 struct Pair {
