@@ -52,29 +52,13 @@ void closeQuietly(Run& run) {
   }
 }
 
-void convert(Run& run) {
-  Console& console = run.console;
-  printLine(console, "Skymarks, Version 1 ");
-  printLine(console, "Utility to Add Constellation Names to existing catalogs for Vantrel");
-  printLine(console, " (either 3 or 12 letters)");
-  const Text catalogName = console.promptAnswer("ENTER NAME OF EXISTING SOURCE CATALOG, WITHOUT EXTENSION > ");
-  run.sourceFileName = joinText(catalogName, ".VNX");
-
-  run.report = FailureReport::openFailure;
-  openSourceCatalog(run.source, catalogName);
-  loadBoundaryTable(run.table);
-
-  run.report = FailureReport::writeFailure;
-  openOutputCatalog(run.output, run.source);
-  const ConversionOptions options = askOptions(console);
-  printLine(console, "Working......");
-
+// The conversion loop, over every line of the source. A few lines are read and
+// updated together, so that the lookups find the index still in the caches;
+// every result and every failure comes in the order of a line-by-line run.
+void convertLines(Run& run, const ConversionOptions& options) {
   ConstellationLookup lookup = makeConstellationLookup(run.table);
   Batch batch;
   for (;;) {
-    // A few lines are read and updated together, so that the lookups find the
-    // index still in the caches; every result and every failure comes in the
-    // order of a line-by-line run.
     run.report = FailureReport::readFailure;
     std::optional<Failure> readFailed;
     size_t read = 0;
@@ -98,6 +82,26 @@ void convert(Run& run) {
     if (readFailed) throw *readFailed;
     if (read < batchLines) break;
   }
+}
+
+void convert(Run& run) {
+  Console& console = run.console;
+  printLine(console, "Skymarks, Version 1 ");
+  printLine(console, "Utility to Add Constellation Names to existing catalogs for Vantrel");
+  printLine(console, " (either 3 or 12 letters)");
+  const Text catalogName = console.promptAnswer("ENTER NAME OF EXISTING SOURCE CATALOG, WITHOUT EXTENSION > ");
+  run.sourceFileName = joinText(catalogName, ".VNX");
+
+  run.report = FailureReport::openFailure;
+  openSourceCatalog(run.source, catalogName);
+  loadBoundaryTable(run.table);
+
+  run.report = FailureReport::writeFailure;
+  openOutputCatalog(run.output, run.source);
+  const ConversionOptions options = askOptions(console);
+  printLine(console, "Working......");
+
+  convertLines(run, options);
 
   printLine(console, "CONVERSION COMPLETE - OUTPUT FILE IS 'NEW.VNX'. ");
   console.playTone(1000, 1);
