@@ -46,6 +46,11 @@ Text upperFileLetters(TextView name) {
   return result;
 }
 
+Text cutFileName(Text name) {
+  if (name.size() > static_cast<size_t>(maxFileNameLength)) name.resize(static_cast<size_t>(maxFileNameLength));
+  return name;
+}
+
 // Opens `name` for reading without waiting on a FIFO or a device.
 int openForReading(const Text& name) {
   return ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -74,19 +79,14 @@ bool fillBlock(SourceCatalog& source) {
 
 }  // namespace
 
-Text catalogFileName(TextView name) {
-  Text result = upperFileLetters(name);
-  if (result.size() > static_cast<size_t>(maxFileNameLength)) result.resize(static_cast<size_t>(maxFileNameLength));
-  return result;
-}
+Text catalogFileName(TextView name) { return cutFileName(upperFileLetters(name)); }
 
 void openSourceCatalog(SourceCatalog& source, TextView typedName, size_t blockSize) {
   const Text typedFileName = joinText(typedName, ".VNX");
   const Text name = catalogFileName(typedFileName);
-  if (name.find_first_of("*?") != Text::npos) throw Failure(failure::badFileName);
-  // The system takes a name up to its first NUL: a name holding one would
-  // open some other file than the one typed.
-  if (name.find('\0') != Text::npos) throw Failure(failure::badFileName);
+  // Wildcards are never opened; nor is a NUL, since the system takes a name
+  // up to its first NUL and would open some other file than the one typed.
+  if (name.find_first_of(TextView("*?\0", 3)) != Text::npos) throw Failure(failure::badFileName);
   if (name.empty()) throw Failure(failure::fileNotFound);
 
   int fd = openForReading(name);
@@ -95,8 +95,8 @@ void openSourceCatalog(SourceCatalog& source, TextView typedName, size_t blockSi
     // only exist as typed: keep it, and upper-case the file name alone.
     const size_t slash = typedFileName.rfind('/');
     if (slash != Text::npos) {
-      Text retry = typedFileName.substr(0, slash + 1) + upperFileLetters(TextView(typedFileName).substr(slash + 1));
-      if (retry.size() > static_cast<size_t>(maxFileNameLength)) retry.resize(static_cast<size_t>(maxFileNameLength));
+      const Text retry =
+          cutFileName(typedFileName.substr(0, slash + 1) + upperFileLetters(TextView(typedFileName).substr(slash + 1)));
       if (retry != name) fd = openForReading(retry);
     }
   }

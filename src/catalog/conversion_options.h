@@ -7,6 +7,9 @@
 
 namespace skymarks {
 
+/// The blank name field: as the overwrite prefix it means "only blank fields".
+constexpr TextView blankField = "            ";  // 12 blanks
+
 struct ConversionOptions {
   Text fieldNumberText;   // the accepted field answer as typed, for echoing
   WholeNumber fieldColumn = 0;  // 1, 13, 25, 37 or 49

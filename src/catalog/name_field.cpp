@@ -4,7 +4,6 @@ namespace skymarks {
 
 namespace {
 constexpr int fieldWidth = 12;
-constexpr TextView blankField = "            ";    // 12 blanks
 constexpr TextView afterAbbreviation = "         ";  // 9 blanks
 }  // namespace
 

@@ -7,8 +7,6 @@ namespace skymarks {
 
 namespace {
 
-constexpr TextView blankField = "            ";  // 12 blanks
-
 bool isYes(TextView answer) { return textEquals(upperText(leftText(answer, 1)), "Y"); }
 
 // The field question, asked until the answer's stored value is exactly 1 to 5.
