@@ -1,9 +1,7 @@
 // The answer item rule on arbitrary typed lines, and the typed lines that a
 // pipe of arbitrary bytes gives: the answer is always a piece of the line,
 // never longer, and ends exactly where the rule says.
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +10,8 @@
 
 #include "driver/answer_item.h"
 #include "driver/console.h"
-#include "driver/piped_console.h"
-#include "text/failure.h"
+#include "platform/keyboard.h"
+#include "failure.h"
 
 namespace {
 
@@ -67,15 +65,28 @@ std::vector<Text> expectedTypedLines(TextView input) {
   return lines;
 }
 
-std::string inputPath;
+// Piped answers in memory, handed out as the program reads them.
+class PipedBytes final : public skymarks::Keyboard {
+ public:
+  explicit PipedBytes(TextView bytes) : bytes_(bytes) {}
+  bool isTerminal() const override { return false; }
+  void setMode(skymarks::KeyboardMode) override {}
+  skymarks::Key readKey() override { fail("keys read from a pipe"); }
+  size_t readBytes(char* buffer, size_t size) override {
+    const size_t take = std::min(size, bytes_.size() - position_);
+    std::copy_n(bytes_.data() + position_, take, buffer);
+    position_ += take;
+    return take;
+  }
+  bool breakRequested() override { return false; }
+
+ private:
+  TextView bytes_;
+  size_t position_ = 0;
+};
 
 void checkTypedLines(TextView input) {
-  const int out = ::open(inputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (out < 0 || ::write(out, input.data(), input.size()) != static_cast<ssize_t>(input.size())) fail("temp file");
-  ::close(out);
-  const int in = ::open(inputPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) fail("temp file");
-
+  PipedBytes in(input);
   const std::vector<Text> expected = expectedTypedLines(input);
   size_t count = 0;
   Text line;
@@ -85,22 +96,14 @@ void checkTypedLines(TextView input) {
     checkAnswer(line);
     ++count;
   }
-  ::close(in);
   if (count != expected.size()) fail("typed lines lost");
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* dir = std::getenv("TMPDIR");
-  inputPath = std::string(dir && *dir ? dir : "/tmp") + "/answer_item_fuzz." + std::to_string(::getpid());
-  std::atexit([] { ::unlink(inputPath.c_str()); });
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TextView input(reinterpret_cast<const char*>(data), size);
   checkAnswer(input);
-  if (size <= 4096) checkTypedLines(input);
+  checkTypedLines(input);
   return 0;
 }

@@ -1,18 +1,15 @@
 // The source catalog reader on arbitrary file contents: whatever block size
 // the file is read in, the lines (and the line at which reading fails) are
 // those of a reading one byte at a time, and both follow the line rules.
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "catalog/catalog_file.h"
-#include "text/failure.h"
+#include "catalog/line_reader.h"
+#include "failure.h"
 
 namespace {
 
@@ -34,30 +31,48 @@ struct Reading {
   bool operator==(const Reading&) const = default;
 };
 
-std::string directory;  // a temporary directory of this process
-std::string typedName;  // directory + "/f": the file is directory + "/F.VNX"
+// The file's content in memory, handed out at most `chunk` bytes a read, as a
+// source that gives less than asked for would.
+class MemorySource final : public skymarks::ByteSource {
+ public:
+  MemorySource(TextView content, size_t chunk) : content_(content), chunk_(chunk) {}
+  size_t readBytes(char* buffer, size_t size) override {
+    const size_t take = std::min({size, chunk_, content_.size() - position_});
+    std::memcpy(buffer, content_.data() + position_, take);
+    position_ += take;
+    return take;
+  }
+
+ private:
+  TextView content_;
+  size_t chunk_;
+  size_t position_ = 0;
+};
+
+TextView content;  // the file of the current input
 
 // Reads the file as the conversion run does: the end test before every line.
 // `extraEndTests` asks the end test again here and there, which must change
 // nothing.
-Reading readAll(size_t blockSize, uint32_t extraEndTests) {
+Reading readAll(size_t blockSize, uint32_t extraEndTests, size_t chunk = SIZE_MAX) {
   Reading reading;
-  skymarks::SourceCatalog source;
-  skymarks::openSourceCatalog(source, typedName, blockSize);
+  MemorySource file(content, chunk);
+  skymarks::LineReader source;
+  skymarks::startLineReader(source, file, blockSize);
   try {
     CatalogLine line = "left over";
     for (uint32_t n = 0;; ++n) {
-      if (skymarks::sourceAtEnd(source)) break;
+      if (skymarks::readerAtEnd(source)) break;
       if ((extraEndTests >> (n % 32)) & 1u) {
-        if (skymarks::sourceAtEnd(source)) fail("end test changed its answer", blockSize);
+        if (skymarks::readerAtEnd(source)) fail("end test changed its answer", blockSize);
       }
-      skymarks::readCatalogLine(source, line);
+      skymarks::readLine(source, line);
       reading.lines.push_back(line);
     }
-    if (!skymarks::sourceAtEnd(source)) fail("end test changed its answer at the end", blockSize);
+    if (!skymarks::readerAtEnd(source)) fail("end test changed its answer at the end", blockSize);
     // Reading past the end fails.
     try {
-      skymarks::readCatalogLine(source, line);
+      skymarks::readLine(source, line);
       fail("a line read past the end", blockSize);
     } catch (const Failure& f) {
       if (f.number != skymarks::failure::readPastEnd) fail("wrong failure past the end", blockSize);
@@ -65,7 +80,6 @@ Reading readAll(size_t blockSize, uint32_t extraEndTests) {
   } catch (const Failure& f) {
     reading.failure = f.number;
   }
-  skymarks::closeCatalog(source);
   return reading;
 }
 
@@ -90,36 +104,11 @@ Reading readByRules(TextView bytes) {
   return reading;
 }
 
-void writeFile(TextView bytes) {
-  const std::string path = directory + "/F.VNX";
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) fail("cannot create the temp file", 0);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) fail("cannot write the temp file", 0);
-    done += static_cast<size_t>(n);
-  }
-  ::close(fd);
-}
-
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/line_reader_fuzz.XXXXXX";
-  if (!::mkdtemp(pattern.data())) fail("cannot make a temp directory", 0);
-  directory = pattern;
-  typedName = directory + "/f";
-  std::atexit([] {
-    ::unlink((directory + "/F.VNX").c_str());
-    ::rmdir(directory.c_str());
-  });
-  return 0;
-}
-
 // Input: two bytes of block size, one byte of padding choice, four bytes of
-// extra end tests, then the file content. The padding choice can put a run of
+// extra end tests, then the file content. The high bits of the padding byte
+// also choose how many bytes a read of the source may give. The padding choice can put a run of
 // letters near the 32,750-character limit in front, so that short inputs
 // reach the line length limit too.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -130,16 +119,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t extraEndTests;
   std::memcpy(&extraEndTests, data + 3, 4);
 
-  Text content;
+  Text file;
   // 0xfc to 0xff: a run of 32,748 to 32,751 letters.
-  if (padding >= 0xfc) content.assign(static_cast<size_t>(skymarks::maxCatalogLineLength) - 2 + (padding - 0xfc), 'x');
-  content.append(reinterpret_cast<const char*>(data + 7), size - 7);
-  writeFile(content);
+  if (padding >= 0xfc) file.assign(static_cast<size_t>(skymarks::maxCatalogLineLength) - 2 + (padding - 0xfc), 'x');
+  file.append(reinterpret_cast<const char*>(data + 7), size - 7);
+  content = file;
+  const size_t chunk = (padding & 0x3c) == 0 ? SIZE_MAX : 1 + (padding >> 2) % 97;
 
   const Reading expected = readByRules(content);
   const Reading byteByByte = readAll(1, 0);
   if (!(byteByByte == expected)) fail("a one-byte-block reading breaks the line rules", 1);
-  const Reading inBlocks = readAll(blockSize, extraEndTests);
+  const Reading inBlocks = readAll(blockSize, extraEndTests, chunk);
   if (!(inBlocks == byteByByte)) fail("lines differ from a one-byte-block reading", blockSize);
   if (!(readAll(65536, 0) == byteByByte)) fail("lines differ from a one-byte-block reading", 65536);
   return 0;

@@ -11,7 +11,7 @@
 #include "catalog/name_field.h"
 #include "constellation/boundary_table.h"
 #include "constellation/lookup.h"
-#include "text/failure.h"
+#include "failure.h"
 
 namespace {
 

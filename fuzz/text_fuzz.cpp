@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "text/failure.h"
+#include "failure.h"
 #include "text/number.h"
 #include "text/text.h"
 

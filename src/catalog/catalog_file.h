@@ -1,53 +1,39 @@
 // The two catalog files of a run: the source catalog (the typed name + ".VNX",
-// read only) and the output catalog "NEW.VNX", and the line rules of both.
+// read only) and the output catalog "NEW.VNX", on the system's file system.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstddef>
 #include <memory>
 
+#include "catalog/line_reader.h"
+#include "platform/file_system.h"
 #include "text/text.h"
 
 namespace skymarks {
 
-/// One line of a catalog without its terminator: 0 to 32,750 bytes.
-using CatalogLine = Text;
-
-constexpr int maxCatalogLineLength = maxTextLength;
 constexpr int outputLineLength = 100;
-constexpr int maxFileNameLength = 255;
-constexpr unsigned char endOfFileMark = 26;  // Ctrl-Z
 constexpr const char* outputCatalogName = "NEW.VNX";
+constexpr size_t sourceBlockSize = 65536;
 
-/// The catalog read. Lines are assembled from blocks of the file.
+/// The catalog read.
 struct SourceCatalog {
-  int fd = -1;
-  dev_t device = 0;
-  ino_t inode = 0;
-  std::unique_ptr<char[]> block;
-  size_t blockSize = 0;
-  size_t position = 0;  // next unread byte of the block
-  size_t filled = 0;    // bytes of the block that hold file content
-  size_t markAt = 0;    // first Ctrl-Z in block[position, filled), or filled
-  bool exhausted = false;  // the file has no byte after the block
+  std::unique_ptr<InputFile> file;
+  LineReader reader;
 };
 
 /// The catalog written: "NEW.VNX" in the current directory. No buffer of its own.
 struct OutputCatalog {
-  int fd = -1;
+  std::unique_ptr<OutputFile> file;
 };
 
-/// The name handed to the file system: letters a-z made A-Z, cut to 255.
-Text catalogFileName(TextView name);
-
-/// Opens typedName + ".VNX" for reading; never creates it. Only an ordinary
-/// file can be a catalog.
-void openSourceCatalog(SourceCatalog& source, TextView typedName, size_t blockSize = 65536);
+/// Opens typedName + ".VNX" for reading, by the file-name rules; never
+/// creates it. Only an ordinary file can be a catalog.
+void openSourceCatalog(FileSystem& files, SourceCatalog& source, TextView typedName,
+                       size_t blockSize = sourceBlockSize);
 
 /// Opens "NEW.VNX" for writing (created only when missing) and empties it.
 /// Fails, leaving it unchanged, when it is the same file as `source`.
-void openOutputCatalog(OutputCatalog& output, const SourceCatalog& source);
+void openOutputCatalog(FileSystem& files, OutputCatalog& output, const SourceCatalog& source);
 
 /// True when no byte is left in the source or the next byte is Ctrl-Z.
 bool sourceAtEnd(SourceCatalog& source);
@@ -55,7 +41,7 @@ bool sourceAtEnd(SourceCatalog& source);
 /// Reads the next line of the source into `line` (its old content replaced).
 void readCatalogLine(SourceCatalog& source, CatalogLine& line);
 
-/// Writes the first 100 characters of `line` and CR LF, in one system call.
+/// Writes the first 100 characters of `line` and CR LF, in one call to the system.
 void writeCatalogLine(OutputCatalog& output, TextView line);
 
 /// Closes the file; does nothing when it is not open.

@@ -2,7 +2,7 @@
 // constellation, and writing the abbreviation or the name into a copy.
 #pragma once
 
-#include "catalog/catalog_file.h"
+#include "catalog/line_reader.h"
 #include "catalog/conversion_options.h"
 #include "constellation/lookup.h"
 

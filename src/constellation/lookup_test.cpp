@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "text/failure.h"
+#include "failure.h"
 #include "loaded_table.h"
 
 namespace skymarks {

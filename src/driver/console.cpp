@@ -1,16 +1,141 @@
 #include "driver/console.h"
 
+#include "driver/answer_item.h"
+#include "driver/line_editor.h"
+#include "failure.h"
+
 namespace skymarks {
 
+char shownAs(unsigned char byte) { return byte >= 32 && byte < 127 ? static_cast<char>(byte) : '?'; }
+
+bool itemNeedsNewLine(int column, int length, int width) { return column + length - 1 > width && length <= width; }
+
+void showText(ScreenCursor& cursor, TextView bytes, int width) {
+  if (cursor.screen->isTerminal()) {
+    Text shown(bytes);
+    for (char& c : shown) {
+      if (c != '\n') c = shownAs(static_cast<unsigned char>(c));
+    }
+    cursor.screen->write(shown);
+  } else {
+    cursor.screen->write(bytes);
+  }
+  // A terminal made narrower leaves the cursor no further than its last column.
+  if (cursor.column > width + 1) cursor.column = width + 1;
+  for (const char c : bytes) {
+    if (c == '\n') {
+      cursor.column = 1;
+    } else if (cursor.column > width) {
+      cursor.column = 2;
+    } else {
+      ++cursor.column;
+    }
+  }
+}
+
+namespace {
+
+void actOnBreak(Console& console) {
+  if (console.keyboard.breakRequested()) throw KeyboardBreak{};
+}
+
+void showOnScreen(Console& console, TextView bytes) { showText(console.screen, bytes, console.screen.screen->width()); }
+
+// The answers come one line each from a pipe or a file; the line is shown
+// after its prompt, so the transcript reads like the screen.
+Text readPipedLine(Console& console, TextView prompt) {
+  showOnScreen(console, prompt);
+  actOnBreak(console);
+  Text typed;
+  if (!readTypedLine(console.keyboard, typed)) {
+    endLine(console);  // what follows starts on a line of its own
+    throw Failure(failure::keyboardEnded);
+  }
+  showOnScreen(console, typed);
+  endLine(console);
+  return typed;
+}
+
+}  // namespace
+
+bool readTypedLine(Keyboard& keyboard, Text& line) {
+  line.clear();
+  bool any = false;
+  bool pendingCr = false;  // a CR kept back: dropped if an LF follows
+  auto keep = [&line](char c) {
+    if (line.size() < static_cast<size_t>(maxAnswerLength)) line.push_back(c);
+  };
+  for (;;) {
+    char c;
+    const size_t got = keyboard.readBytes(&c, 1);  // one at a time: what follows the line stays unread
+    if (keyboard.breakRequested()) throw KeyboardBreak{};
+    if (got == 0) break;
+    any = true;
+    if (c == '\n') return true;
+    if (pendingCr) keep('\r');
+    pendingCr = c == '\r';
+    if (!pendingCr) keep(c);
+  }
+  if (pendingCr) keep('\r');
+  return any;
+}
+
+Text promptAnswer(Console& console, TextView prompt) {
+  if (!console.keyboard.isTerminal()) return Text(answerItem(readPipedLine(console, prompt)));
+  try {
+    return Text(answerItem(editLine(console, prompt)));
+  } catch (const KeyboardBreak&) {
+    // The program ends silently; the shell's prompt starts on a line of its own.
+    try {
+      if (!atLineStart(console)) endLine(console);
+    } catch (const Failure&) {
+    }
+    throw;
+  }
+}
+
+void printText(Console& console, TextView item) {
+  actOnBreak(console);
+  const int width = console.screen.screen->width();
+  if (itemNeedsNewLine(console.screen.column, textLength(item), width)) endLine(console);
+  showText(console.screen, item, width);
+}
+
+void endLine(Console& console) { showOnScreen(console, "\n"); }
+
+bool atLineStart(const Console& console) { return console.screen.column == 1; }
+
+void warningBeep(Console& console) {
+  const Clock::TimePoint started = console.clock.now();
+  // During the pause keys typed ahead are kept for the next answer, unechoed;
+  // Ctrl+C stays a break.
+  console.keyboard.setMode(KeyboardMode::quiet);
+  try {
+    console.clock.startTone(800, 250);
+    console.clock.waitUntil(started + 8 * clockTick);
+  } catch (...) {
+    console.keyboard.setMode(KeyboardMode::asFound);
+    throw;
+  }
+  console.keyboard.setMode(KeyboardMode::asFound);
+}
+
+void playTone(Console& console, int frequency, int ticks) {
+  const auto length = std::chrono::duration_cast<std::chrono::microseconds>(ticks * clockTick);
+  console.clock.startTone(frequency, static_cast<int>((length.count() + 500) / 1000));
+}
+
+void waitForTone(Console& console) { console.clock.waitForTone(); }
+
 void printLine(Console& console, TextView item) {
-  console.printText(item);
-  console.endLine();
+  printText(console, item);
+  endLine(console);
 }
 
 void printLine(Console& console, TextView first, TextView second) {
-  console.printText(first);
-  console.printText(second);
-  console.endLine();
+  printText(console, first);
+  printText(console, second);
+  endLine(console);
 }
 
 }  // namespace skymarks

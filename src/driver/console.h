@@ -1,42 +1,75 @@
 // The console the run and the dialog talk through: prompts and answers,
-// printed items on an 80-column screen, and the two tones.
+// printed items at a tracked column of a screen as wide as the terminal, and
+// the two tones.
 #pragma once
 
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
 #include "text/text.h"
 
 namespace skymarks {
 
-constexpr int consoleWidth = 80;
 constexpr int maxAnswerLength = 255;
 
-/// Thrown by a console operation that acts on a keyboard break (Ctrl+C):
-/// the run then ends at once and silently.
+/// Thrown by a console operation that acts on a keyboard break (Ctrl+C): the
+/// run then ends at once and silently.
 struct KeyboardBreak {};
 
-/// The console interface. Every operation may raise a numbered Failure, and
-/// promptAnswer and printText a KeyboardBreak.
-class Console {
- public:
-  virtual ~Console() = default;
-  /// Prints `prompt` as it is, reads one edited line, returns its first answer item.
-  virtual Text promptAnswer(TextView prompt) = 0;
-  /// Prints `item` at the cursor; an item of at most 80 characters that would
-  /// pass column 80 starts on a new line first.
-  virtual void printText(TextView item) = 0;
-  /// Ends the current console line.
-  virtual void endLine() = 0;
-  /// True when the cursor stands in the first column.
-  virtual bool atLineStart() const = 0;
-  /// A short warning tone of about 800 Hz, returning 8 clock ticks after it started.
-  virtual void warningBeep() = 0;
-  /// Starts a tone of `frequency` Hz for `ticks` clock ticks and returns at once.
-  virtual void playTone(int frequency, int ticks) = 0;
-  /// Waits until a tone started by playTone has finished.
-  virtual void waitForTone() = 0;
+/// A screen and the column its cursor stands in: 1 to the width, or one past
+/// the width while the terminal waits to wrap after the last column.
+struct ScreenCursor {
+  Screen* screen = nullptr;
+  int column = 1;
 };
+
+/// Writes `bytes` and moves the column along, wrapping at `width`. On a
+/// terminal every byte but a line end that is not printable ASCII is shown as
+/// '?', so it takes one column and cannot move the cursor or start a sequence.
+void showText(ScreenCursor& cursor, TextView bytes, int width);
+
+/// printText's rule: true when an item of `length` characters printed at
+/// `column` must start on a new line: it would pass the last column and is
+/// itself no longer than the width.
+bool itemNeedsNewLine(int column, int length, int width);
+
+/// How a byte is shown on a terminal: printable ASCII as itself, others as '?'.
+char shownAs(unsigned char byte);
+
+/// The console over the system's keyboard, screen and clock.
+struct Console {
+  Console(Keyboard& k, Screen& s, Screen* e, Clock& c) : keyboard(k), screen{&s, 1}, echo(e), clock(c) {}
+  Keyboard& keyboard;
+  ScreenCursor screen;  // prompts and messages
+  Screen* echo;         // where typed keys are echoed (may be the screen), or none
+  Clock& clock;
+  int echoColumn = 1;   // the echo's column, when it is a terminal of its own
+};
+
+/// Prints `prompt` as it is, reads one edited line (or one piped line), and
+/// returns its first answer item.
+Text promptAnswer(Console& console, TextView prompt);
+/// Prints `item` at the cursor; an item no wider than the screen that would
+/// pass its last column starts on a new line first.
+void printText(Console& console, TextView item);
+/// Ends the current console line.
+void endLine(Console& console);
+/// True when the cursor stands in the first column.
+bool atLineStart(const Console& console);
+/// A short warning tone of about 800 Hz, returning 8 clock ticks after it started.
+void warningBeep(Console& console);
+/// Starts a tone of `frequency` Hz for `ticks` clock ticks and returns at once.
+void playTone(Console& console, int frequency, int ticks);
+/// Waits until the tone started by playTone has finished.
+void waitForTone(Console& console);
 
 /// To print a line: printText of each item in turn, then endLine.
 void printLine(Console& console, TextView item);
 void printLine(Console& console, TextView first, TextView second);
+
+/// Reads one piped line from the keyboard up to LF (a CR right before it
+/// dropped), keeping at most 255 characters. False at the end of input with
+/// nothing read. A break interrupts it.
+bool readTypedLine(Keyboard& keyboard, Text& line);
 
 }  // namespace skymarks

@@ -1,8 +1,6 @@
 #include "driver/conversion_run.h"
 
-#include <array>
 #include <new>
-#include <optional>
 #include <string>
 
 #include "catalog/catalog_file.h"
@@ -10,25 +8,36 @@
 #include "constellation/boundary_table.h"
 #include "constellation/lookup.h"
 #include "driver/option_dialog.h"
-#include "text/failure.h"
+#include "failure.h"
 
 namespace skymarks {
 
 namespace {
 
-constexpr size_t batchLines = 32;
-
-// The lines read and their updated copies, a few at a time.
-struct Batch {
-  std::array<CatalogLine, batchLines> lines;
-  std::array<CatalogLine, batchLines> updated;
+// A failure raised while `report` was in force: the run prints its message.
+struct ReportedFailure {
+  FailureReport report;
+  int number;
 };
+
+// Runs one phase of the run with `report` in force: any failure of the phase
+// comes out as that report's. A keyboard break passes through as it is.
+template <class Phase>
+auto underReport(FailureReport report, Phase phase) -> decltype(phase()) {
+  try {
+    return phase();
+  } catch (const Failure& f) {
+    throw ReportedFailure{report, f.number};
+  } catch (const std::bad_alloc&) {
+    throw ReportedFailure{report, failure::outOfMemory};
+  }
+}
 
 // Everything a run holds from start to end.
 struct Run {
-  explicit Run(Console& c) : console(c) {}
+  Run(Console& c, FileSystem& f) : console(c), files(f) {}
   Console& console;
-  FailureReport report = FailureReport::none;
+  FileSystem& files;
   Text sourceFileName;
   SourceCatalog source;
   OutputCatalog output;
@@ -44,76 +53,74 @@ void closeAllFiles(Run& run) {
 void closeQuietly(Run& run) {
   try {
     closeCatalog(run.source);
-  } catch (const Failure&) {
+  } catch (...) {
   }
   try {
     closeCatalog(run.output);
-  } catch (const Failure&) {
+  } catch (...) {
   }
 }
 
-// The conversion loop, over every line of the source. A few lines are read and
-// updated together, so that the lookups find the index still in the caches;
-// every result and every failure comes in the order of a line-by-line run.
+// The conversion loop, one line at a time. Reading a line is under the
+// read-failure report; from the moment a line has been read until its copy is
+// written, the write-failure report is in force: updating the line converts
+// its position, and a line whose position cannot be converted cannot be
+// written either, so that failure is the output's, not the source's.
 void convertLines(Run& run, const ConversionOptions& options) {
   ConstellationLookup lookup = makeConstellationLookup(run.table);
-  Batch batch;
+  CatalogLine line;
+  CatalogLine updated;
   for (;;) {
-    run.report = FailureReport::readFailure;
-    std::optional<Failure> readFailed;
-    size_t read = 0;
-    try {
-      for (; read < batchLines && !sourceAtEnd(run.source); ++read) readCatalogLine(run.source, batch.lines[read]);
-    } catch (const Failure& f) {
-      readFailed = f;
-    }
-    run.report = FailureReport::writeFailure;
-    std::optional<Failure> updateFailed;
-    size_t updatedCount = 0;
-    try {
-      for (; updatedCount < read; ++updatedCount)
-        updateNameField(batch.lines[updatedCount], options, lookup, batch.updated[updatedCount]);
-    } catch (const Failure& f) {
-      updateFailed = f;
-    }
-    for (size_t i = 0; i < updatedCount; ++i) writeCatalogLine(run.output, batch.updated[i]);
-    if (updateFailed) throw *updateFailed;
-    run.report = FailureReport::readFailure;
-    if (readFailed) throw *readFailed;
-    if (read < batchLines) break;
+    const bool atEnd = underReport(FailureReport::readFailure, [&] {
+      if (sourceAtEnd(run.source)) return true;
+      readCatalogLine(run.source, line);
+      return false;
+    });
+    if (atEnd) return;
+    underReport(FailureReport::writeFailure, [&] {
+      updateNameField(line, options, lookup, updated);
+      writeCatalogLine(run.output, updated);
+    });
   }
 }
 
 void convert(Run& run) {
   Console& console = run.console;
+  // Banner and catalog name: no report in force.
   printLine(console, "Skymarks, Version 1 ");
   printLine(console, "Utility to Add Constellation Names to existing catalogs for Vantrel");
   printLine(console, " (either 3 or 12 letters)");
-  const Text catalogName = console.promptAnswer("ENTER NAME OF EXISTING SOURCE CATALOG, WITHOUT EXTENSION > ");
+  const Text catalogName = promptAnswer(console, "ENTER NAME OF EXISTING SOURCE CATALOG, WITHOUT EXTENSION > ");
   run.sourceFileName = joinText(catalogName, ".VNX");
 
-  run.report = FailureReport::openFailure;
-  openSourceCatalog(run.source, catalogName);
-  loadBoundaryTable(run.table);
+  underReport(FailureReport::openFailure, [&] {
+    openSourceCatalog(run.files, run.source, catalogName);
+    loadBoundaryTable(run.table);
+  });
 
-  run.report = FailureReport::writeFailure;
-  openOutputCatalog(run.output, run.source);
-  const ConversionOptions options = askOptions(console);
-  printLine(console, "Working......");
+  const ConversionOptions options = underReport(FailureReport::writeFailure, [&] {
+    openOutputCatalog(run.files, run.output, run.source);
+    ConversionOptions asked = askOptions(console);
+    printLine(console, "Working......");
+    return asked;
+  });
 
   convertLines(run, options);
 
-  printLine(console, "CONVERSION COMPLETE - OUTPUT FILE IS 'NEW.VNX'. ");
-  console.playTone(1000, 1);
-  closeAllFiles(run);
-  console.waitForTone();
+  underReport(FailureReport::readFailure, [&] {
+    printLine(console, "CONVERSION COMPLETE - OUTPUT FILE IS 'NEW.VNX'. ");
+    playTone(console, 1000, 1);
+    closeAllFiles(run);
+  });
+  waitForTone(console);
 }
 
+// The actions of a report, with no report in force any more.
 void runReport(Run& run, FailureReport report) {
   Console& console = run.console;
   switch (report) {
     case FailureReport::openFailure:
-      console.warningBeep();
+      warningBeep(console);
       printLine(console, "UNABLE TO OPEN ", run.sourceFileName);
       break;
     case FailureReport::writeFailure:
@@ -132,47 +139,46 @@ void runReport(Run& run, FailureReport report) {
 // The generic failure line, for a failure while no report is in force.
 void printGenericFailure(Run& run, int number) {
   try {
-    if (!run.console.atLineStart()) run.console.endLine();
+    if (!atLineStart(run.console)) endLine(run.console);
     printLine(run.console, joinText("Error ", std::to_string(number)));
-  } catch (const Failure&) {
-  } catch (const KeyboardBreak&) {
+  } catch (...) {
   }
   closeQuietly(run);
 }
 
+// The number of a failure that is none of the program's own.
+int numberOf(const std::exception_ptr& raised) {
+  try {
+    std::rethrow_exception(raised);
+  } catch (const Failure& f) {
+    return f.number;
+  } catch (const std::bad_alloc&) {
+    return failure::outOfMemory;
+  } catch (...) {
+    return failure::unexpected;
+  }
+}
+
 }  // namespace
 
-void conversionRun(Console& console) {
-  Run run(console);
-  int failed = 0;
+void conversionRun(Console& console, FileSystem& files) {
+  Run run(console, files);
   try {
+    convert(run);
+    return;
+  } catch (const KeyboardBreak&) {
+    closeQuietly(run);
+    return;
+  } catch (const ReportedFailure& reported) {
     try {
-      convert(run);
-      return;
-    } catch (const std::bad_alloc&) {
-      throw Failure(failure::outOfMemory);
+      runReport(run, reported.report);
+    } catch (const KeyboardBreak&) {
+      closeQuietly(run);
+    } catch (...) {
+      printGenericFailure(run, numberOf(std::current_exception()));
     }
-  } catch (const Failure& f) {
-    failed = f.number;
-  } catch (const KeyboardBreak&) {
-    closeQuietly(run);
-    return;
-  }
-
-  const FailureReport report = run.report;
-  run.report = FailureReport::none;
-  if (report == FailureReport::none) {
-    printGenericFailure(run, failed);
-    return;
-  }
-  try {
-    runReport(run, report);
-  } catch (const Failure& f) {
-    printGenericFailure(run, f.number);
-  } catch (const KeyboardBreak&) {
-    closeQuietly(run);
-  } catch (const std::bad_alloc&) {
-    printGenericFailure(run, failure::outOfMemory);
+  } catch (...) {
+    printGenericFailure(run, numberOf(std::current_exception()));
   }
 }
 

@@ -1,17 +1,15 @@
 // skymarks: adds constellation names to a catalog. No arguments; exit status 0.
-#include <unistd.h>
-
-#include "driver/break_request.h"
 #include "driver/conversion_run.h"
-#include "driver/piped_console.h"
-#include "driver/terminal_console.h"
+#include "platform/system.h"
 
 int main() {
   using namespace skymarks;
-  installSignalHandling();
-  const Screen screen = makeScreen(STDOUT_FILENO);
-  const auto console = ::isatty(STDIN_FILENO) ? makeTerminalConsole(STDIN_FILENO, screen)
-                                              : makePipedConsole(STDIN_FILENO, screen);
-  conversionRun(*console);
+  try {
+    const std::unique_ptr<System> system = makeSystem();
+    Console console(*system->keyboard, *system->screen, system->echo, *system->clock);
+    conversionRun(console, *system->files);
+  } catch (...) {
+    // Nothing is left to tell it to: the system could not be set up.
+  }
   return 0;
 }

@@ -12,14 +12,14 @@ bool isYes(TextView answer) { return textEquals(upperText(leftText(answer, 1)), 
 // The field question, asked until the answer's stored value is exactly 1 to 5.
 void askFieldNumber(Console& console, ConversionOptions& options) {
   for (;;) {
-    Text answer = console.promptAnswer("ADD CONSTELLATION TO WHICH NAME FIELD? (1-5) > ");
+    Text answer = promptAnswer(console, "ADD CONSTELLATION TO WHICH NAME FIELD? (1-5) > ");
     const float value = toSingle(parseNumber(answer));
     if (value == 1 || value == 2 || value == 3 || value == 4 || value == 5) {
       options.fieldColumn = toWholeNumber(static_cast<Extended>(value) * 12 - 11);
       options.fieldNumberText = std::move(answer);
       return;
     }
-    console.warningBeep();
+    warningBeep(console);
   }
 }
 
@@ -29,18 +29,18 @@ ConversionOptions askOptions(Console& console) {
   ConversionOptions options;
   askFieldNumber(console, options);
 
-  const Text width = console.promptAnswer("USE 3-CHAR ABBREVIATIONS OR FULL NAME? (3/F) > ");
+  const Text width = promptAnswer(console, "USE 3-CHAR ABBREVIATIONS OR FULL NAME? (3/F) > ");
   options.nameWidth = textEquals(leftText(width, 1), "3") ? 3 : 12;
 
-  console.printText("OVERWRITE ALL NON-BLANK ENTRIES IN NAME");
-  console.printText(options.fieldNumberText);
-  if (isYes(console.promptAnswer("? (Y/N) > "))) {
+  printText(console, "OVERWRITE ALL NON-BLANK ENTRIES IN NAME");
+  printText(console, options.fieldNumberText);
+  if (isYes(promptAnswer(console, "? (Y/N) > "))) {
     printLine(console, "WILL OVERWRITE PREVIOUSLY EXISTING VALUES IN NAME", options.fieldNumberText);
     return options;
   }
 
-  if (isYes(console.promptAnswer("OVERWRITE FIELDS BEGINNING WITH A CERTAIN STRING? (Y/N) > "))) {
-    options.overwritePrefix = console.promptAnswer("ENTER THAT STRING (Be Exact with Case, Spaces) > ");
+  if (isYes(promptAnswer(console, "OVERWRITE FIELDS BEGINNING WITH A CERTAIN STRING? (Y/N) > "))) {
+    options.overwritePrefix = promptAnswer(console, "ENTER THAT STRING (Be Exact with Case, Spaces) > ");
     printLine(console, "WILL OVERWRITE FIELDS BEGINING WITH ", options.overwritePrefix);
     return options;
   }
@@ -51,8 +51,8 @@ ConversionOptions askOptions(Console& console) {
     return options;
   }
 
-  if (isYes(console.promptAnswer("PLACE CONST ABBREVIATION AT END OF NAME BEGINNING WITH A CERTAIN STRING? (Y/N) > "))) {
-    options.suffixPrefix = console.promptAnswer("ENTER THAT STRING (Be Exact with Case, Spaces) > ");
+  if (isYes(promptAnswer(console, "PLACE CONST ABBREVIATION AT END OF NAME BEGINNING WITH A CERTAIN STRING? (Y/N) > "))) {
+    options.suffixPrefix = promptAnswer(console, "ENTER THAT STRING (Be Exact with Case, Spaces) > ");
     printLine(console, "WILL PLACE ABBREV AT END OF NAME BEGINNING WITH ", options.suffixPrefix);
   } else {
     printLine(console, "WILL ONLY OVERWRITE BLANK FIELDS IN NAME", options.fieldNumberText);

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "scripted_console.h"
-#include "text/failure.h"
+#include "scripted_system.h"
+#include "failure.h"
 
 namespace skymarks {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "text/failure.h"
+#include "failure.h"
 
 namespace skymarks {
 

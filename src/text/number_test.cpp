@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "text/failure.h"
+#include "failure.h"
 
 namespace skymarks {
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "text/failure.h"
+#include "failure.h"
 
 namespace skymarks {
 

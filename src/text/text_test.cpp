@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "text/failure.h"
+#include "failure.h"
 
 namespace skymarks {
 namespace {

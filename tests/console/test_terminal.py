@@ -17,6 +17,7 @@ import time
 import unittest
 
 PROGRAM = os.path.abspath(os.environ.get("SKYMARKS", "skymarks"))
+JOB_CONTROL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "job_control.py")
 COLUMNS, ROWS = 80, 25
 TIMEOUT = 10
 
@@ -70,7 +71,7 @@ _sockets = itertools.count()
 class Pane:
     """The program running in the one 80x25 pane of a private tmux server."""
 
-    def __init__(self, folder, command=None):
+    def __init__(self, folder, command=None, job_control=False):
         self.folder = folder
         self.socket = f"skymarks-test-{os.getpid()}-{next(_sockets)}"
         self.env = {k: v for k, v in os.environ.items() if not k.startswith("TMUX")}
@@ -78,7 +79,8 @@ class Pane:
         script = os.path.join(folder, ".pane.sh")
         with open(script, "w") as f:
             f.write("stty -g > .stty-before\n"
-                    f"sh -c 'echo $$ > .pid; exec {program}'\n"
+                    + (f"python3 {shlex.quote(JOB_CONTROL)} {program}\n" if job_control else
+                       f"sh -c 'echo $$ > .pid; exec {program}'\n") +
                     'echo "rc=$?" > .rc.tmp; mv .rc.tmp .rc\n'
                     "stty -g > .stty-after; touch .done\n"
                     "exec sleep 600\n")
@@ -163,6 +165,11 @@ class Pane:
         self.wait_until(written, "the program to start")
         return int(written())
 
+    def wrapper_pid(self):
+        """The job-control wrapper's pid: the program's parent."""
+        with open(f"/proc/{self.pid()}/stat") as f:
+            return int(f.read().rsplit(")", 1)[1].split()[1])
+
     def status(self):
         with open(os.path.join(self.folder, ".rc")) as f:
             return f.read().strip()
@@ -199,13 +206,14 @@ class TerminalTestCase(unittest.TestCase):
         with open(path, "rb") as f:
             return f.read()
 
-    def start(self, command=None):
-        """A fresh run, waiting at the catalog-name question."""
-        for name in (".done", ".rc", ".pid", "NEW.VNX"):
+    def start(self, command=None, job_control=False):
+        """A fresh run, waiting at the catalog-name question. With
+        `job_control` the program is a foreground job that can be stopped."""
+        for name in (".done", ".rc", ".pid", ".stopped", "NEW.VNX"):
             path = os.path.join(self.folder, name)
             if os.path.isfile(path):
                 os.remove(path)
-        pane = Pane(self.folder, command)
+        pane = Pane(self.folder, command, job_control)
         self.panes.append(pane)
         if command is None:
             pane.wait_for_text(NAME_PROMPT)
@@ -256,9 +264,10 @@ class LineEditing(TerminalTestCase):
             ("other keys do nothing", ["ab", ("key", "Up"), ("key", "Right"), ("key", "Down"), ("key", "Home"),
                                        ("key", "End"), ("key", "DC"), ("key", "IC"), ("key", "PPage"),
                                        ("key", "F1"), ("key", "F5"), ("key", "F12"), b"\x1b[[A", b"\x1b[1;5D",
-                                       b"\x1bOA", b"\x1bx", "c"], "abc"),
+                                       b"\x1bOA", "c"], "abc"),
+            ("an Esc and a key that starts no sequence are two keys", ["ab", b"\x1bx", "c"], "xc"),
             ("control characters and 8-bit bytes echo as one column each",
-             ["a", ("key", "C-a"), ("key", "Tab"), b"\xe9", ("key", "C-z"), "b"], "a????b"),
+             ["a", ("key", "C-a"), ("key", "Tab"), b"\xe9", ("key", "C-y"), "b"], "a????b"),
             ("and are erased like any character", ["a", ("key", "Tab"), b"\xe9", BACKSPACE, BACKSPACE, "b"], "ab"),
         ]
         for what, steps, echo in cases:
@@ -484,13 +493,15 @@ class Endings(TerminalTestCase):
     def test_stopped_and_continued(self):
         # While the program is stopped the terminal is as it was found; when
         # it is continued, keys are read and echoed by the program again.
-        pane = self.start()
+        pane = self.start(job_control=True)
         os.kill(pane.pid(), signal.SIGTSTP)
+        pane.wait_until(lambda: os.path.exists(os.path.join(self.folder, ".stopped")), "the program stopped")
         pane.wait_until(lambda: pane.terminal_settings() == pane.settings_before(), "the settings put back")
-        os.kill(pane.pid(), signal.SIGCONT)
+        os.kill(pane.wrapper_pid(), signal.SIGUSR1)
         pane.wait_until(lambda: pane.terminal_settings() != pane.settings_before(), "the settings changed again")
+        # On continuing, the prompt stands again on a fresh line.
         self.answer(pane, "mycat", FIELD_PROMPT)
-        self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT])
+        self.expect_screen(pane, BANNER + [NAME_PROMPT, NAME_PROMPT + "mycat", FIELD_PROMPT])
         pane.keys("C-c")
         self.expect_ending(pane)
 

@@ -43,7 +43,7 @@ class ManualPage(unittest.TestCase):
             self.assertLessEqual(len(line), 80, line)
 
     def test_every_failure_number_is_documented(self):
-        with open(os.path.join(SOURCE, "src", "text", "failure.h")) as f:
+        with open(os.path.join(SOURCE, "src", "failure.h")) as f:
             numbers = re.findall(r"constexpr int \w+ = (\d+);", f.read())
         self.assertTrue(numbers)
         page = self.rendered()

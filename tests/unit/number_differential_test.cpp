@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "text/failure.h"
+#include "failure.h"
 #include "text/number.h"
 #include "splitmix.h"
 

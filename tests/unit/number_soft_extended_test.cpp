@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "text/failure.h"
+#include "failure.h"
 #include "text/number.h"
 #include "splitmix.h"
 

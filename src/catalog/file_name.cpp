@@ -1,0 +1,33 @@
+#include "catalog/file_name.h"
+
+#include "failure.h"
+
+namespace skymarks {
+
+Text upperFileLetters(TextView name) {
+  Text result(name);
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
+std::vector<Text> sourceFileNames(TextView typedName, TextView folderSeparators) {
+  const Text typedFileName = joinText(typedName, catalogExtension);
+  // Wildcards are never opened; nor is a NUL, since the system takes a name
+  // up to its first NUL and would open some other file than the one typed.
+  if (typedFileName.find_first_of(TextView("*?\0", 3)) != Text::npos) throw Failure(failure::badFileName);
+  if (typedFileName.size() > static_cast<size_t>(maxFileNameLength)) throw Failure(failure::badFileName);
+
+  std::vector<Text> names{upperFileLetters(typedFileName)};
+  // On a file system that tells letter cases apart, the folder part may only
+  // exist as typed: keep it, and upper-case the file's own name alone.
+  const size_t folderEnd = typedFileName.find_last_of(folderSeparators);
+  if (folderEnd != Text::npos) {
+    Text asTyped = typedFileName.substr(0, folderEnd + 1) + upperFileLetters(TextView(typedFileName).substr(folderEnd + 1));
+    if (asTyped != names.front()) names.push_back(std::move(asTyped));
+  }
+  return names;
+}
+
+}  // namespace skymarks

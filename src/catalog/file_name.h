@@ -1,0 +1,24 @@
+// The file-name rules: the name a catalog is opened by, from the name typed.
+#pragma once
+
+#include <vector>
+
+#include "text/text.h"
+
+namespace skymarks {
+
+constexpr int maxFileNameLength = 255;
+constexpr const char* catalogExtension = ".VNX";
+
+/// The name handed to the file system: letters a-z made A-Z.
+Text upperFileLetters(TextView name);
+
+/// The names to try, in order, for the catalog typed as `typedName`: the name
+/// followed by ".VNX" and upper-cased; then, where the folders' letter case
+/// matters, the folder part as typed with the file's own name upper-cased.
+/// Raises the bad-name failure, opening nothing, for a name holding "*", "?"
+/// or NUL, or one that does not fit 255 characters with its ".VNX" (cutting it
+/// would name another file); not found for the empty name.
+std::vector<Text> sourceFileNames(TextView typedName, TextView folderSeparators);
+
+}  // namespace skymarks

@@ -1,0 +1,203 @@
+#include "driver/line_editor.h"
+
+#include "failure.h"
+
+namespace skymarks {
+
+namespace {
+
+// Where the cells of the line stand on the echo screen. The prompt (when the
+// echo is the screen itself) and the answer follow each other from
+// `firstColumn` of row 0, wrapping at `width`; rows count downwards.
+struct Layout {
+  int width = 80;
+  int firstColumn = 1;
+  int promptLength = 0;  // cells of the prompt before the answer
+};
+
+struct Cell {
+  int row;
+  int column;
+};
+
+// The cell of the line's `index`th character, prompt included.
+Cell cellOf(const Layout& layout, int index) {
+  const int offset = layout.firstColumn - 1 + index;
+  return {offset / layout.width, offset % layout.width + 1};
+}
+
+// Keeps the answer and its echo in step.
+class Editor {
+ public:
+  Editor(Console& console, TextView prompt)
+      : console_(console), prompt_(prompt), echo_(console.echo), sharesScreen_(console.echo == console.screen.screen) {}
+
+  Text run() {
+    console_.keyboard.setMode(KeyboardMode::lineEditing);
+    struct BackAsFound {
+      Keyboard& keyboard;
+      ~BackAsFound() {
+        try {
+          keyboard.setMode(KeyboardMode::asFound);
+        } catch (...) {
+        }
+      }
+    } backAsFound{console_.keyboard};
+    showPrompt();
+    for (;;) {
+      const Key key = console_.keyboard.readKey();
+      if (echo_ && key.kind != KeyKind::none && echo_->width() != layout_.width) refit();
+      switch (key.kind) {
+        case KeyKind::character:
+          if (textLength(answer_) < maxAnswerLength) type(static_cast<char>(key.character));
+          break;
+        case KeyKind::eraseLast:
+          if (!answer_.empty()) eraseFrom(textLength(answer_) - 1);
+          break;
+        case KeyKind::eraseAll:
+          if (!answer_.empty()) eraseFrom(0);
+          break;
+        case KeyKind::enter:
+          finish();
+          return answer_;
+        case KeyKind::endOfInput:
+          if (!answer_.empty()) break;
+          finish();
+          throw Failure(failure::keyboardEnded);
+        case KeyKind::breakKey:
+          throw KeyboardBreak{};
+        case KeyKind::redisplay:
+          redisplay();
+          break;
+        case KeyKind::none:
+          break;
+      }
+    }
+  }
+
+ private:
+  // The prompt on the screen; the layout starts where it does.
+  void showPrompt() {
+    ScreenCursor& screen = console_.screen;
+    if (sharesScreen_) {
+      const int width = echo_->width();
+      startLayout(width, screen.column > width ? 1 : screen.column, textLength(prompt_));
+      showText(screen, prompt_, width);
+      cursor_ = positionAfter(layout_.promptLength);
+    } else {
+      showText(screen, prompt_, screen.screen->width());
+      if (echo_) startLayout(echo_->width(), console_.echoColumn, 0);
+      cursor_ = positionAfter(0);
+    }
+  }
+
+  void startLayout(int width, int firstColumn, int promptLength) {
+    layout_.width = width;
+    layout_.firstColumn = firstColumn;
+    layout_.promptLength = promptLength;
+  }
+
+  // The cursor right after the line's first `count` characters: in the next
+  // cell, or waiting to wrap in the last column when the last one ended a row.
+  Cell positionAfter(int count) const {
+    if (count == 0) return cellOf(layout_, 0);
+    const Cell last = cellOf(layout_, count - 1);
+    return {last.row, last.column + 1};
+  }
+
+  void moveTo(Cell cell) {
+    echo_->moveCursor(cursor_.row - cell.row, cell.column);
+    cursor_ = cell;
+    keepColumn();
+  }
+
+  // The screen's column follows the echo when they are one.
+  void keepColumn() {
+    if (sharesScreen_) console_.screen.column = cursor_.column;
+  }
+
+  // Writes characters of the answer in cells from the cursor on.
+  void writeEcho(TextView bytes, int firstIndex) {
+    Text shown(bytes);
+    for (char& c : shown) c = shownAs(static_cast<unsigned char>(c));
+    echo_->write(shown);
+    cursor_ = positionAfter(layout_.promptLength + firstIndex + textLength(bytes));
+    keepColumn();
+  }
+
+  void type(char c) {
+    answer_.push_back(c);
+    if (echo_) writeEcho(TextView(&c, 1), textLength(answer_) - 1);
+  }
+
+  // Removes the characters from `index` on and blanks their cells.
+  void eraseFrom(int index) {
+    const int count = textLength(answer_) - index;
+    answer_.resize(static_cast<size_t>(index));
+    if (!echo_) return;
+    const Cell first = cellOf(layout_, layout_.promptLength + index);
+    moveTo(first);
+    writeEcho(Text(static_cast<size_t>(count), ' '), index);
+    moveTo(first);
+  }
+
+  // Enter, or the end of input: the line is ended where it is seen.
+  void finish() {
+    ScreenCursor& screen = console_.screen;
+    if (!sharesScreen_) {
+      // The screen is a file or a pipe: it gets the whole line, as typed.
+      showText(screen, answer_, screen.screen->width());
+      if (echo_) {
+        echo_->write("\n");
+        console_.echoColumn = 1;
+      }
+    }
+    endLine(console_);
+  }
+
+  // The width changed since the line was laid out. A line that fitted one row
+  // before and fits one row now stands where it stood; any other may have been
+  // cut or rewrapped by the terminal, so it is shown again on a fresh line.
+  void refit() {
+    const int width = echo_->width();
+    const int used = layout_.firstColumn - 1 + layout_.promptLength + textLength(answer_);
+    if (used < layout_.width && used < width) {
+      layout_.width = width;
+      return;
+    }
+    redisplay();
+  }
+
+  // The prompt and the answer so far again, from the start of a fresh line.
+  void redisplay() {
+    echo_->write("\n");
+    if (sharesScreen_) {
+      console_.screen.column = 1;
+    } else {
+      console_.echoColumn = 1;
+    }
+    const int width = echo_->width();
+    if (sharesScreen_) {
+      startLayout(width, 1, textLength(prompt_));
+      showText(console_.screen, prompt_, width);
+    } else {
+      startLayout(width, 1, 0);
+    }
+    cursor_ = positionAfter(layout_.promptLength);
+    if (!answer_.empty()) writeEcho(answer_, 0);
+  }
+
+  Console& console_;
+  TextView prompt_;
+  Screen* echo_;
+  bool sharesScreen_;
+  Layout layout_;
+  Cell cursor_{0, 1};
+  Text answer_;
+};
+
+}  // namespace
+
+Text editLine(Console& console, TextView prompt) { return Editor(console, prompt).run(); }
+
+}  // namespace skymarks

@@ -1,0 +1,54 @@
+// The keyboard: key events for the line editor when a person types at a
+// terminal, bytes when the answers come from a pipe or a file, and the break.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/file_system.h"
+
+namespace skymarks {
+
+/// What one key, or one escape sequence, asks of the line editor.
+enum class KeyKind {
+  character,   // store and echo `character`
+  eraseLast,   // Backspace or the Left arrow
+  eraseAll,    // Esc
+  enter,
+  endOfInput,  // Ctrl+D: the end of input on an empty answer
+  breakKey,    // Ctrl+C (Ctrl+Break): a keyboard break
+  redisplay,   // the program was stopped and continued: the screen is not
+               // what the editor left, show the prompt and the answer again
+  none,        // a key that gives no character
+};
+
+struct Key {
+  KeyKind kind = KeyKind::none;
+  unsigned char character = 0;
+};
+
+/// How the keyboard is set while the program runs.
+enum class KeyboardMode {
+  asFound,      // the terminal as it was found
+  lineEditing,  // single keys, no echo by the terminal, Ctrl+C and Ctrl+Z as keys
+  quiet,        // keys typed ahead are kept unechoed; Ctrl+C stays a break
+};
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  /// True when a person types at a terminal (keys); otherwise the answers
+  /// are read as bytes.
+  virtual bool isTerminal() const = 0;
+  /// Sets the terminal for `mode`; asFound puts it back. Every ending of the
+  /// program, signals included, puts it back too. A keyboard that is no
+  /// terminal ignores it.
+  virtual void setMode(KeyboardMode mode) = 0;
+  /// Waits for the next key. Raises the keyboard failures.
+  virtual Key readKey() = 0;
+  /// The bytes of piped answers: up to `size`, 0 only at the end of input.
+  virtual size_t readBytes(char* buffer, size_t size) = 0;
+  /// True once a break has been asked for (the key or from elsewhere).
+  virtual bool breakRequested() = 0;
+};
+
+}  // namespace skymarks

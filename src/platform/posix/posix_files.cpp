@@ -1,0 +1,160 @@
+// Catalog files on a POSIX system: open(2), read(2), one writev(2) a line.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "failure.h"
+#include "platform/posix/posix_system.h"
+
+namespace skymarks {
+
+namespace {
+
+int failureOfOpen(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return failure::fileNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ENXIO:
+    case ELOOP:
+    case ETXTBSY:
+      return failure::fileAccess;
+    case ENOSPC:
+    case EDQUOT:
+      return failure::diskFull;
+    case ENAMETOOLONG:
+      return failure::badFileName;
+    case ENOMEM:
+      return failure::outOfMemory;
+    default:
+      return failure::fileIo;
+  }
+}
+
+int failureOfWrite(int error) {
+  return (error == ENOSPC || error == EFBIG || error == EDQUOT) ? failure::diskFull : failure::fileIo;
+}
+
+FileIdentity identityOf(const struct stat& info) {
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// Takes an open descriptor that must be an ordinary file: waits on it from
+// now on like any file, or closes it and fails.
+FileIdentity keepOrdinaryFile(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw Failure(failure::fileAccess);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return identityOf(info);
+}
+
+void closeDescriptor(int& fd) {
+  if (fd < 0) return;
+  const int closing = fd;
+  fd = -1;
+  // Linux closes the descriptor even when close reports EINTR.
+  if (::close(closing) != 0 && errno != EINTR) throw Failure(failure::fileIo);
+}
+
+class PosixInputFile final : public InputFile {
+ public:
+  explicit PosixInputFile(int fd) : fd_(fd), identity_(keepOrdinaryFile(fd)) {}
+  ~PosixInputFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  size_t readBytes(char* buffer, size_t size) override {
+    if (fd_ < 0) throw Failure(failure::fileIo);
+    for (;;) {
+      const ssize_t got = ::read(fd_, buffer, size);
+      if (got >= 0) return static_cast<size_t>(got);
+      if (errno != EINTR) throw Failure(failure::fileIo);
+    }
+  }
+  FileIdentity identity() const override { return identity_; }
+  void close() override { closeDescriptor(fd_); }
+
+ private:
+  int fd_;
+  FileIdentity identity_;
+};
+
+class PosixOutputFile final : public OutputFile {
+ public:
+  explicit PosixOutputFile(int fd) : fd_(fd), identity_(keepOrdinaryFile(fd)) {
+    // One writer at a time: a second run in the same folder must not mix its
+    // lines into this one's.
+    int locked;
+    do {
+      locked = ::flock(fd_, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+      const int error = errno;
+      ::close(fd_);
+      fd_ = -1;
+      throw Failure(error == EWOULDBLOCK ? failure::fileAccess : failure::fileIo);
+    }
+  }
+  ~PosixOutputFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileIdentity identity() const override { return identity_; }
+  void makeEmpty() override {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) throw Failure(failure::fileIo);
+    // An empty file (a new one) needs no truncation; sparing it also spares
+    // the flush that some file systems start on closing a truncated file.
+    if (info.st_size != 0 && ::ftruncate(fd_, 0) != 0) throw Failure(failureOfWrite(errno));
+  }
+  void writeLine(std::string_view text, std::string_view lineEnd) override {
+    if (fd_ < 0) throw Failure(failure::fileIo);
+    iovec parts[2] = {{const_cast<char*>(text.data()), text.size()},
+                      {const_cast<char*>(lineEnd.data()), lineEnd.size()}};
+    ssize_t written;
+    do {
+      written = ::writev(fd_, parts, 2);
+    } while (written < 0 && errno == EINTR);
+    if (written < 0) throw Failure(failureOfWrite(errno));
+    if (static_cast<size_t>(written) != text.size() + lineEnd.size()) throw Failure(failure::diskFull);
+  }
+  void close() override { closeDescriptor(fd_); }
+
+ private:
+  int fd_;
+  FileIdentity identity_;
+};
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  std::unique_ptr<InputFile> openForReading(const std::string& name) override {
+    // Not waiting on a FIFO or a device: only an ordinary file is kept.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) throw Failure(failureOfOpen(errno));
+    return std::make_unique<PosixInputFile>(fd);
+  }
+
+  std::unique_ptr<OutputFile> openForWriting(const std::string& name) override {
+    int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0 && errno == ENOENT) fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) throw Failure(failureOfOpen(errno));
+    return std::make_unique<PosixOutputFile>(fd);
+  }
+
+  std::string_view folderSeparators() const override { return "/"; }
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> makePosixFileSystem() { return std::make_unique<PosixFileSystem>(); }
+
+}  // namespace skymarks

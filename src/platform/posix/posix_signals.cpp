@@ -1,0 +1,158 @@
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+
+#include "platform/posix/posix_system.h"
+
+namespace skymarks {
+
+namespace {
+
+volatile std::sig_atomic_t breakFlag = 0;
+volatile std::sig_atomic_t continuedFlag = 0;
+
+// The terminal settings an ending signal puts back, and the changed ones a
+// continued program puts in force again; valid while keptFd >= 0.
+volatile std::sig_atomic_t keptFd = -1;
+termios keptSettings{};
+termios changedSettings{};
+
+extern "C" void onInterrupt(int) { breakFlag = 1; }
+
+// Every signal that ends the program by default: put the terminal back, then
+// end by the signal's default action (SA_RESETHAND has restored it; the signal
+// raised here is delivered as soon as the handler returns, and a fault comes
+// again at once), so the parent sees how the program ended.
+extern "C" void onEndingSignal(int signal) {
+  const int fd = keptFd;
+  if (fd >= 0) ::tcsetattr(fd, TCSANOW, &keptSettings);
+  ::raise(signal);
+}
+
+extern "C" void onContinue(int) { continuedFlag = 1; }
+
+void handleStopRequests();
+
+// SIGTSTP: the shell gets the terminal back as it was found while the program
+// is stopped; afterwards, whether or not a stop happened (a process without
+// job control is not stopped), the changed settings are in force again.
+extern "C" void onStopRequest(int) {
+  const int savedErrno = errno;
+  const int fd = keptFd;
+  if (fd >= 0) ::tcsetattr(fd, TCSANOW, &keptSettings);
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  ::sigaction(SIGTSTP, &stop, nullptr);
+  sigset_t pending;
+  sigemptyset(&pending);
+  sigaddset(&pending, SIGTSTP);
+  ::raise(SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &pending, nullptr);  // stopped here until continued
+  handleStopRequests();
+  if (keptFd >= 0) ::tcsetattr(keptFd, TCSANOW, &changedSettings);
+  errno = savedErrno;
+}
+
+void handleStopRequests() {
+  struct sigaction stop {};
+  stop.sa_handler = onStopRequest;
+  sigemptyset(&stop.sa_mask);
+  stop.sa_flags = SA_RESTART;
+  ::sigaction(SIGTSTP, &stop, nullptr);
+}
+
+bool foundIgnored(int signal) {
+  struct sigaction found {};
+  ::sigaction(signal, nullptr, &found);
+  return found.sa_handler == SIG_IGN;
+}
+
+// The signals whose default action ends the program, SIGINT (the break),
+// SIGPIPE and SIGXFSZ (ignored) and SIGKILL (not to be caught) apart.
+constexpr int endingSignals[] = {SIGHUP,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,
+                                 SIGUSR1, SIGSEGV, SIGUSR2,   SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM,
+                                 SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+                                 SIGSTKFLT,
+#endif
+#ifdef SIGPOLL
+                                 SIGPOLL,
+#endif
+#ifdef SIGPWR
+                                 SIGPWR,
+#endif
+#ifdef SIGEMT
+                                 SIGEMT,
+#endif
+#ifdef SIGLOST
+                                 SIGLOST,
+#endif
+};
+
+}  // namespace
+
+void installSignalHandling() {
+  struct sigaction action {};
+  action.sa_handler = onInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // a blocked key wait returns, so the break is seen
+  ::sigaction(SIGINT, &action, nullptr);
+
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, nullptr);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+
+  struct sigaction ending {};
+  ending.sa_handler = onEndingSignal;
+  sigfillset(&ending.sa_mask);
+  ending.sa_flags = SA_RESETHAND;
+  auto handleEnding = [&](int signal) {
+    if (!foundIgnored(signal)) ::sigaction(signal, &ending, nullptr);  // nohup stays in force
+  };
+  for (const int signal : endingSignals) handleEnding(signal);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) handleEnding(signal);
+#endif
+
+  if (!foundIgnored(SIGTSTP)) handleStopRequests();
+  struct sigaction resume {};
+  resume.sa_handler = onContinue;
+  sigemptyset(&resume.sa_mask);
+  resume.sa_flags = SA_RESTART;
+  ::sigaction(SIGCONT, &resume, nullptr);
+}
+
+bool breakSignalled() { return breakFlag != 0; }
+
+void requestBreak() { breakFlag = 1; }
+
+void keepTerminalSettings(int fd, const termios& found, const termios& changed) {
+  keptFd = -1;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  keptSettings = found;
+  changedSettings = changed;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  keptFd = fd;
+}
+
+void forgetTerminalSettings() { keptFd = -1; }
+
+void stopProgram() {
+  if (foundIgnored(SIGTSTP)) return;
+  ::raise(SIGTSTP);
+}
+
+bool takeContinued() {
+  if (!continuedFlag) return false;
+  continuedFlag = 0;
+  return true;
+}
+
+}  // namespace skymarks

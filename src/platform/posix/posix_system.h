@@ -1,0 +1,50 @@
+// The parts of the POSIX system, put together by makeSystem.
+#pragma once
+
+#include <termios.h>
+
+#include <memory>
+
+#include "platform/system.h"
+
+namespace skymarks {
+
+std::unique_ptr<FileSystem> makePosixFileSystem();
+
+/// The screen on descriptor `fd` (standard output, or the keyboard's terminal).
+std::unique_ptr<Screen> makePosixScreen(int fd);
+
+/// The clock; tones ring the bell of `toneScreen` when it is a terminal.
+std::unique_ptr<Clock> makePosixClock(int toneFd, bool toneSounds);
+
+/// The keyboard on descriptor `fd` (standard input).
+std::unique_ptr<Keyboard> makePosixKeyboard(int fd);
+
+// Signals (posix_signals.cpp).
+
+/// Installs the handlers: SIGINT notes a break; SIGPIPE and SIGXFSZ are
+/// ignored, so a write that cannot be done fails; every signal whose default
+/// action ends the program puts the terminal back first; SIGTSTP puts it back
+/// while the program is stopped and changes it again after. A signal found
+/// ignored stays ignored.
+void installSignalHandling();
+
+/// True once a break (SIGINT) has come; requestBreak notes one.
+bool breakSignalled();
+void requestBreak();
+
+/// Notes the terminal settings `found` that `fd` must get back if an ending
+/// signal arrives, and those it is changed to (call it before changing them).
+void keepTerminalSettings(int fd, const termios& found, const termios& changed);
+/// The settings noted have been put back.
+void forgetTerminalSettings();
+
+/// Stops the program as SIGTSTP does (Ctrl+Z typed as a key): the terminal as
+/// found while stopped, the changed settings again after.
+void stopProgram();
+
+/// True, once, after the program has been continued from a stop: the screen
+/// may have changed behind its back.
+bool takeContinued();
+
+}  // namespace skymarks

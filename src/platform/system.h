@@ -1,0 +1,28 @@
+// The system the program runs on: its files, keyboard, screen and clock, made
+// once by `main`. One implementation per system (src/platform/posix/, ...).
+#pragma once
+
+#include <memory>
+
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+
+namespace skymarks {
+
+struct System {
+  virtual ~System() = default;
+  FileSystem* files = nullptr;
+  Keyboard* keyboard = nullptr;
+  Screen* screen = nullptr;  // where prompts and messages go (standard output)
+  Screen* echo = nullptr;    // where the line editor echoes typed keys: the
+                             // keyboard's terminal (the screen itself when it is one)
+  Clock* clock = nullptr;
+};
+
+/// The system of this program's process, from its standard input and output.
+/// Also makes a write that cannot be done fail rather than end the program.
+std::unique_ptr<System> makeSystem();
+
+}  // namespace skymarks

@@ -1,0 +1,95 @@
+#include "platform/terminal_keys.h"
+
+namespace skymarks {
+
+namespace {
+
+constexpr unsigned char ctrlC = 3;
+constexpr unsigned char ctrlD = 4;
+constexpr unsigned char ctrlH = 8;
+constexpr unsigned char lineFeed = 10;
+constexpr unsigned char carriageReturn = 13;
+constexpr unsigned char escape = 27;
+constexpr unsigned char del = 127;
+
+Key keyOf(KeyKind kind) { return Key{kind, 0}; }
+
+}  // namespace
+
+std::optional<unsigned char> TerminalKeyDecoder::next(TerminalBytes& bytes, int milliseconds) {
+  if (!held_.empty()) {
+    const auto byte = static_cast<unsigned char>(held_.front());
+    held_.erase(0, 1);
+    return byte;
+  }
+  return bytes.nextByte(milliseconds);
+}
+
+Key TerminalKeyDecoder::readKey(TerminalBytes& bytes) {
+  for (;;) {
+    const unsigned char byte = *next(bytes, -1);
+    // A terminal or a paste that sends CR LF for Enter: the LF belongs to it.
+    const bool joinsEnter = afterCarriageReturn_ && byte == lineFeed;
+    afterCarriageReturn_ = byte == carriageReturn;
+    if (joinsEnter) continue;
+    switch (byte) {
+      case carriageReturn:
+      case lineFeed:
+        return keyOf(KeyKind::enter);
+      case del:
+      case ctrlH:
+        return keyOf(KeyKind::eraseLast);
+      case ctrlC:
+        return keyOf(KeyKind::breakKey);
+      case ctrlD:
+        return keyOf(KeyKind::endOfInput);
+      case 0:
+        return keyOf(KeyKind::none);  // Ctrl+@ gives no character
+      case escape:
+        return afterEscape(bytes);
+      default:
+        return Key{KeyKind::character, byte};
+    }
+  }
+}
+
+// After an Esc: the sequences of cursor and function keys (Esc [ ..., Esc O x)
+// are one key each; an Esc alone, or followed by anything else, is the Esc key,
+// and what followed it is the next key.
+Key TerminalKeyDecoder::afterEscape(TerminalBytes& bytes) {
+  const auto second = next(bytes, escapeWaitMilliseconds);
+  if (!second) return keyOf(KeyKind::eraseAll);
+  if (*second == '[') return controlSequence(bytes);
+  if (*second == 'O') {  // SS3: one more byte; Esc O D is the Left arrow in application mode
+    const auto last = next(bytes, escapeWaitMilliseconds);
+    if (last && *last >= 0x40 && *last <= 0x7e) return keyOf(*last == 'D' ? KeyKind::eraseLast : KeyKind::none);
+    held_.insert(held_.begin(), 'O');
+    if (last) held_.insert(held_.begin() + 1, static_cast<char>(*last));
+    return keyOf(KeyKind::eraseAll);
+  }
+  held_.insert(held_.begin(), static_cast<char>(*second));
+  return keyOf(KeyKind::eraseAll);
+}
+
+// The rest of Esc [: parameter and intermediate bytes up to a final byte. Only
+// Esc [ D, the Left arrow, does anything. A sequence cut short by a byte that
+// cannot be in it is dropped, and that byte is the next key.
+Key TerminalKeyDecoder::controlSequence(TerminalBytes& bytes) {
+  bool first = true;
+  for (;;) {
+    const auto byte = next(bytes, escapeWaitMilliseconds);
+    if (!byte) return keyOf(KeyKind::none);
+    if (first && *byte == '[') {  // a Linux console function key: Esc [ [ A to E
+      next(bytes, escapeWaitMilliseconds);
+      return keyOf(KeyKind::none);
+    }
+    if (*byte >= 0x40 && *byte <= 0x7e) return keyOf(first && *byte == 'D' ? KeyKind::eraseLast : KeyKind::none);
+    if (*byte < 0x20 || *byte > 0x3f) {
+      held_.insert(held_.begin(), static_cast<char>(*byte));
+      return keyOf(KeyKind::none);
+    }
+    first = false;
+  }
+}
+
+}  // namespace skymarks

@@ -1,0 +1,211 @@
+#include "scripted_system.h"
+
+#include <algorithm>
+
+#include "failure.h"
+
+namespace skymarks {
+
+namespace {
+
+class ScriptedInputFile final : public InputFile {
+ public:
+  ScriptedInputFile(ScriptedFileSystem& files, std::string name) : files_(files), name_(std::move(name)) {}
+  size_t readBytes(char* buffer, size_t size) override {
+    if (closed_) throw Failure(failure::fileIo);
+    const std::string& content = files_.files.at(name_).content;
+    size_t take = std::min(size, content.size() - std::min(position_, content.size()));
+    if (files_.readBlockLimit > 0) take = std::min(take, files_.readBlockLimit);
+    if (files_.readFailsAt && position_ + take > *files_.readFailsAt) {
+      if (position_ >= *files_.readFailsAt) throw Failure(failure::fileIo);
+      take = *files_.readFailsAt - position_;
+    }
+    std::copy_n(content.data() + position_, take, buffer);
+    position_ += take;
+    return take;
+  }
+  FileIdentity identity() const override { return files_.identityOf(name_); }
+  void close() override {
+    if (closed_) return;
+    closed_ = true;
+    files_.events.push_back("close " + name_);
+    if (const auto f = files_.closeFails.find(name_); f != files_.closeFails.end()) throw Failure(f->second);
+  }
+
+ private:
+  ScriptedFileSystem& files_;
+  std::string name_;
+  size_t position_ = 0;
+  bool closed_ = false;
+};
+
+class ScriptedOutputFile final : public OutputFile {
+ public:
+  ScriptedOutputFile(ScriptedFileSystem& files, std::string name) : files_(files), name_(std::move(name)) {}
+  FileIdentity identity() const override { return files_.identityOf(name_); }
+  void makeEmpty() override {
+    files_.events.push_back("empty " + name_);
+    files_.files.at(name_).content.clear();
+  }
+  void writeLine(std::string_view text, std::string_view lineEnd) override {
+    if (closed_) throw Failure(failure::fileIo);
+    ++files_.linesWritten;
+    if (files_.writeFailsAtLine && files_.linesWritten == *files_.writeFailsAtLine) throw Failure(failure::fileIo);
+    std::string bytes = std::string(text) + std::string(lineEnd);
+    std::string& content = files_.files.at(name_).content;
+    if (files_.diskRoom && *files_.diskRoom < bytes.size()) {
+      content += bytes.substr(0, *files_.diskRoom);
+      files_.diskRoom = 0;
+      throw Failure(failure::diskFull);
+    }
+    if (files_.diskRoom) *files_.diskRoom -= bytes.size();
+    content += bytes;
+  }
+  void close() override {
+    if (closed_) return;
+    closed_ = true;
+    files_.events.push_back("close " + name_);
+    if (const auto f = files_.closeFails.find(name_); f != files_.closeFails.end()) throw Failure(f->second);
+  }
+
+ private:
+  ScriptedFileSystem& files_;
+  std::string name_;
+  bool closed_ = false;
+};
+
+}  // namespace
+
+FileIdentity ScriptedFileSystem::identityOf(const std::string& name) const {
+  const File& file = files.at(name);
+  if (file.identity != 0) return FileIdentity{1, static_cast<std::uint64_t>(file.identity)};
+  return FileIdentity{2, static_cast<std::uint64_t>(std::distance(files.begin(), files.find(name)))};
+}
+
+std::unique_ptr<InputFile> ScriptedFileSystem::openForReading(const std::string& name) {
+  if (const auto f = openFails.find(name); f != openFails.end()) throw Failure(f->second);
+  const auto file = files.find(name);
+  if (file == files.end()) throw Failure(failure::fileNotFound);
+  if (!file->second.ordinary) throw Failure(failure::fileAccess);
+  events.push_back("read " + name);
+  return std::make_unique<ScriptedInputFile>(*this, name);
+}
+
+std::unique_ptr<OutputFile> ScriptedFileSystem::openForWriting(const std::string& name) {
+  if (const auto f = openFails.find(name); f != openFails.end()) throw Failure(f->second);
+  auto file = files.find(name);
+  if (file == files.end()) file = files.emplace(name, File{}).first;
+  if (!file->second.ordinary || !file->second.writable || file->second.takenByAnotherRun)
+    throw Failure(failure::fileAccess);
+  events.push_back("write " + name);
+  return std::make_unique<ScriptedOutputFile>(*this, name);
+}
+
+Key ScriptedKeyboard::readKey() {
+  if (breakAfterKeys && keysRead == *breakAfterKeys) breakNow = true;
+  if (breakNow) return Key{KeyKind::breakKey, 0};
+  if (keys.empty()) throw Failure(failure::keyboardEnded);
+  ++keysRead;
+  const Key key = keys.front();
+  keys.pop_front();
+  return key;
+}
+
+size_t ScriptedKeyboard::readBytes(char* buffer, size_t size) {
+  const size_t take = std::min(size, piped.size() - pipedRead);
+  std::copy_n(piped.data() + pipedRead, take, buffer);
+  pipedRead += take;
+  return take;
+}
+
+std::deque<Key> typedKeys(const std::string& text, bool enter) {
+  std::deque<Key> keys;
+  for (const char c : text) keys.push_back(Key{KeyKind::character, static_cast<unsigned char>(c)});
+  if (enter) keys.push_back(Key{KeyKind::enter, 0});
+  return keys;
+}
+
+void ScriptedScreen::put(char c) {
+  if (c == '\n') {
+    ++row;
+    column = 1;
+    pendingWrap = false;
+  } else if (c == '\a') {
+    return;
+  } else {
+    if (pendingWrap) {
+      ++row;
+      column = 1;
+      pendingWrap = false;
+    }
+    if (rows.size() <= static_cast<size_t>(row)) rows.resize(static_cast<size_t>(row) + 1);
+    std::string& line = rows[static_cast<size_t>(row)];
+    if (line.size() < static_cast<size_t>(column)) line.resize(static_cast<size_t>(column), ' ');
+    line[static_cast<size_t>(column) - 1] = c;
+    if (column == columns) {
+      pendingWrap = true;
+    } else {
+      ++column;
+    }
+  }
+  if (rows.size() <= static_cast<size_t>(row)) rows.resize(static_cast<size_t>(row) + 1);
+}
+
+void ScriptedScreen::write(std::string_view bytes) {
+  if (failAfterBytes) {
+    if (*failAfterBytes < bytes.size()) {
+      transcript.append(bytes.substr(0, *failAfterBytes));
+      failAfterBytes = 0;
+      throw Failure(failure::screenIo);
+    }
+    *failAfterBytes -= bytes.size();
+  }
+  transcript.append(bytes);
+  if (terminal) {
+    for (const char c : bytes) put(c);
+  }
+}
+
+void ScriptedScreen::moveCursor(int rowsUp, int toColumn) {
+  transcript += "<UP " + std::to_string(rowsUp) + " COL " + std::to_string(toColumn) + ">";
+  row = std::max(0, row - rowsUp);
+  column = std::clamp(toColumn, 1, columns);
+  pendingWrap = false;
+}
+
+std::vector<std::string> ScriptedScreen::shown() const {
+  std::vector<std::string> result;
+  for (const std::string& line : rows) result.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+  while (!result.empty() && result.back().empty()) result.pop_back();
+  return result;
+}
+
+void ScriptedClock::startTone(int frequency, int milliseconds) {
+  tones.emplace_back(frequency, milliseconds);
+  if (transcript && frequency == 800) *transcript += "<BEEP>";
+  if (events) events->push_back("tone");
+}
+
+void ScriptedClock::waitForTone() {
+  waitedForTone = true;
+  if (events) events->push_back("wait for tone");
+}
+
+ScriptedConsole::ScriptedConsole(std::deque<std::string> typed) : console(keyboard, screenPart, nullptr, clock) {
+  for (const std::string& line : typed) keyboard.piped += line + "\n";
+  clock.transcript = &screenPart.transcript;
+}
+
+int ScriptedConsole::beeps() const {
+  return static_cast<int>(std::count_if(clock.tones.begin(), clock.tones.end(), [](auto t) { return t.first == 800; }));
+}
+
+int ScriptedConsole::tones() const {
+  return static_cast<int>(std::count_if(clock.tones.begin(), clock.tones.end(), [](auto t) { return t.first != 800; }));
+}
+
+size_t ScriptedConsole::typedLeft() const {
+  return static_cast<size_t>(std::count(keyboard.piped.begin() + static_cast<long>(keyboard.pipedRead), keyboard.piped.end(), '\n'));
+}
+
+}  // namespace skymarks
