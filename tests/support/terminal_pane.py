@@ -1,0 +1,256 @@
+"""A real terminal for the console tests: the built program in the one pane
+of a private tmux server, of a chosen width.
+
+The pane's shell script notes `stty -g` before and after the program and its
+exit status, so every ending can be checked to leave the terminal as it was
+found.
+"""
+import itertools
+import os
+import shlex
+import subprocess
+import tempfile
+import time
+import unittest
+
+PROGRAM = os.path.abspath(os.environ.get("SKYMARKS", "skymarks"))
+JOB_CONTROL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "job_control.py")
+COLUMNS, ROWS = 80, 25
+TIMEOUT = 10
+
+BANNER = ["Skymarks, Version 1 ",
+          "Utility to Add Constellation Names to existing catalogs for Vantrel",
+          " (either 3 or 12 letters)"]
+NAME_PROMPT = "ENTER NAME OF EXISTING SOURCE CATALOG, WITHOUT EXTENSION > "
+FIELD_PROMPT = "ADD CONSTELLATION TO WHICH NAME FIELD? (1-5) > "
+WIDTH_PROMPT = "USE 3-CHAR ABBREVIATIONS OR FULL NAME? (3/F) > "
+BEGINS_PROMPT = "OVERWRITE FIELDS BEGINNING WITH A CERTAIN STRING? (Y/N) > "
+COMPLETE = "CONVERSION COMPLETE - OUTPUT FILE IS 'NEW.VNX'. "
+
+
+def overwrite_all_prompt(field):
+    return f"OVERWRITE ALL NON-BLANK ENTRIES IN NAME{field}? (Y/N) > "
+
+
+def catalog_line(field1, field2, ra, dec):
+    """Fields 1 and 2, RA hours in columns 60-68, Dec degrees in 70-78."""
+    return f"{field1:<12}{field2:<12}{'':35}{ra:>9} {dec:>9}\r\n".encode()
+
+
+CATALOG = catalog_line("Sirius", "HD 48915", "6.6917", "-16.5461") + catalog_line("Vega", "HD 172167", "18.5961", "38.7311")
+CONVERTED = (catalog_line("CanisMajor", "HD 48915", "6.6917", "-16.5461")
+             + catalog_line("Lyra", "HD 172167", "18.5961", "38.7311"))
+
+
+def rows_of(*lines, columns=COLUMNS):
+    """The screen rows that `lines` fill on an 80-column console, each line
+    starting a row and wrapping after column 80; blanks at row ends dropped,
+    as the pane shows them."""
+    rows = []
+    for line in lines:
+        rows.extend(line[i:i + columns] for i in range(0, max(len(line), 1), columns))
+    return [row.rstrip(" ") for row in rows]
+
+
+def cursor_after(*lines, columns=COLUMNS):
+    """(column, row), 1-based, of the cursor right after the last of `lines`:
+    column 81 while it waits to wrap after column 80."""
+    rows = len(rows_of(*lines[:-1], columns=columns)) if len(lines) > 1 else 0
+    last = lines[-1]
+    if last and len(last) % columns == 0:
+        return columns + 1, rows + len(last) // columns
+    return len(last) % columns + 1, rows + len(last) // columns + 1
+
+
+_sockets = itertools.count()
+
+
+class Pane:
+    """The program running in the one 80x25 pane of a private tmux server."""
+
+    def __init__(self, folder, command=None, job_control=False, columns=COLUMNS, rows=ROWS):
+        self.folder = folder
+        self.columns, self.rows = columns, rows
+        self.socket = f"skymarks-test-{os.getpid()}-{next(_sockets)}"
+        self.env = {k: v for k, v in os.environ.items() if not k.startswith("TMUX")}
+        program = command or shlex.quote(PROGRAM)
+        script = os.path.join(folder, ".pane.sh")
+        with open(script, "w") as f:
+            f.write("stty -g > .stty-before\n"
+                    + (f"python3 {shlex.quote(JOB_CONTROL)} {program}\n" if job_control else
+                       f"sh -c 'echo $$ > .pid; exec {program}'\n") +
+                    'echo "rc=$?" > .rc.tmp; mv .rc.tmp .rc\n'
+                    "stty -g > .stty-after; touch .done\n"
+                    "exec sleep 600\n")
+        self.tmux("new-session", "-d", "-x", str(columns), "-y", str(rows), "-c", folder, "sh .pane.sh")
+        self.tmux("set-option", "-g", "window-size", "manual")
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args], env=self.env,
+                              check=True, capture_output=True, text=True, errors="replace").stdout
+
+    def resize(self, columns):
+        """Makes the terminal `columns` wide, as a user dragging its edge."""
+        self.tmux("resize-window", "-x", str(columns), "-y", str(self.rows))
+        self.columns = columns
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], env=self.env, capture_output=True)
+
+    # What the pane shows.
+    def screen(self):
+        rows = self.tmux("capture-pane", "-p").split("\n")[:self.rows]
+        rows = [row.rstrip(" ") for row in rows]
+        while rows and not rows[-1]:
+            rows.pop()
+        return rows
+
+    def cursor(self):
+        x, y = self.tmux("display-message", "-p", "#{cursor_x} #{cursor_y}").split()
+        return int(x) + 1, int(y) + 1
+
+    def terminal_settings(self):
+        """The pane terminal's settings as `stty -g` gives them, read from outside."""
+        tty = self.tmux("display-message", "-p", "#{pane_tty}").strip()
+        return subprocess.run(["stty", "-g", "-F", tty], check=True, capture_output=True, text=True).stdout
+
+    def settings_before(self):
+        with open(os.path.join(self.folder, ".stty-before")) as f:
+            return f.read()
+
+    def bell_rang(self):
+        return self.tmux("display-message", "-p", "#{window_bell_flag}").strip() == "1"
+
+    # Keys.
+    def type(self, text):
+        self.tmux("send-keys", "-l", text)
+
+    def keys(self, *names):
+        self.tmux("send-keys", *names)
+
+    def send_bytes(self, data):
+        self.tmux("send-keys", "-H", *(f"{b:02x}" for b in data))
+
+    def press(self, step):
+        """A step of typing: text is typed as it is, ("key", name) presses a
+        named key, a bytes value sends those bytes."""
+        if isinstance(step, str):
+            self.type(step)
+        elif isinstance(step, bytes):
+            self.send_bytes(step)
+        else:
+            self.keys(step[1])
+
+    # Waiting.
+    def wait_until(self, condition, what):
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            if condition():
+                return
+            if time.monotonic() > deadline:
+                raise AssertionError(f"timed out waiting for {what}; the pane shows:\n" + "\n".join(self.screen()))
+            time.sleep(0.01)
+
+    def wait_for_text(self, text):
+        """Waits for `text` (rows joined by line ends) to show anywhere."""
+        text = "\n".join(row.rstrip(" ") for row in text.split("\n"))
+        self.wait_until(lambda: text in "\n".join(self.screen()), repr(text))
+
+    def wait_for_end(self):
+        self.wait_until(lambda: os.path.exists(os.path.join(self.folder, ".done")), "the program's end")
+
+    def pid(self):
+        path = os.path.join(self.folder, ".pid")
+        def written():
+            if not os.path.exists(path):
+                return ""
+            with open(path) as f:
+                return f.read().strip()
+        self.wait_until(written, "the program to start")
+        return int(written())
+
+    def wrapper_pid(self):
+        """The job-control wrapper's pid: the program's parent."""
+        with open(f"/proc/{self.pid()}/stat") as f:
+            return int(f.read().rsplit(")", 1)[1].split()[1])
+
+    def status(self):
+        with open(os.path.join(self.folder, ".rc")) as f:
+            return f.read().strip()
+
+    def settings_kept(self):
+        before = self.settings_before()
+        with open(os.path.join(self.folder, ".stty-after")) as f:
+            after = f.read()
+        return before == after and before != ""
+
+
+class TerminalTestCase(unittest.TestCase):
+    """A temporary folder holding MYCAT.VNX, and panes closed at the end."""
+
+    def setUp(self):
+        self._folder = tempfile.TemporaryDirectory(prefix="skymarks-console-")
+        self.folder = self._folder.name
+        self.write("MYCAT.VNX", CATALOG)
+        self.panes = []
+
+    def tearDown(self):
+        for pane in self.panes:
+            pane.close()
+        self._folder.cleanup()
+
+    def write(self, name, content):
+        with open(os.path.join(self.folder, name), "wb") as f:
+            f.write(content)
+
+    def output(self):
+        path = os.path.join(self.folder, "NEW.VNX")
+        if not os.path.isfile(path):
+            return None
+        with open(path, "rb") as f:
+            return f.read()
+
+    def start(self, command=None, job_control=False, columns=COLUMNS):
+        """A fresh run, waiting at the catalog-name question. With
+        `job_control` the program is a foreground job that can be stopped."""
+        for name in (".done", ".rc", ".pid", ".stopped", "NEW.VNX"):
+            path = os.path.join(self.folder, name)
+            if os.path.isfile(path):
+                os.remove(path)
+        pane = Pane(self.folder, command, job_control, columns)
+        self.panes.append(pane)
+        if command is None:
+            pane.wait_for_text(NAME_PROMPT)
+        return pane
+
+    def answer(self, pane, typed, next_text):
+        """Types an answer, Enter, and waits for `next_text` to show."""
+        if typed:
+            pane.type(typed)
+        pane.keys("Enter")
+        pane.wait_for_text(next_text)
+
+    def expect_screen(self, pane, rows, cursor=None):
+        """Waits until the pane shows exactly `rows`, then checks the cursor."""
+        rows = [row.rstrip(" ") for row in rows]
+        while rows and not rows[-1]:
+            rows.pop()
+        try:
+            pane.wait_until(lambda: pane.screen() == rows, "the expected screen")
+        except AssertionError:
+            self.assertEqual(pane.screen(), rows)
+        if cursor is not None:
+            self.assertEqual(pane.cursor(), cursor)
+
+    def expect_ending(self, pane, status="rc=0"):
+        pane.wait_for_end()
+        self.assertEqual(pane.status(), status)
+        self.assertTrue(pane.settings_kept(), "the terminal's settings changed")
+
+
+BACKSPACE = ("key", "BSpace")  # 127
+CTRL_H = ("key", "C-h")  # 8
+LEFT = ("key", "Left")  # Esc [ D
+LEFT_IN_APPLICATION_MODE = b"\x1bOD"
+
+
