@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <vector>
 
 namespace skymarks {
@@ -40,8 +40,15 @@ TEST(CommandLine, NoArgumentVectorAtAll) {
 }
 
 TEST(CommandLine, RepliesFitTheConsoleAndEndTheLine) {
-  EXPECT_TRUE(std::regex_match(versionReply(), std::regex("skymarks [0-9]+\\.[0-9]+\\.[0-9]+\n")))
-      << versionReply();
+  // "skymarks MAJOR.MINOR.PATCH" and the line end.
+  const Text version = versionReply();
+  ASSERT_GT(version.size(), 10u);
+  EXPECT_EQ(version.substr(0, 9), "skymarks ");
+  EXPECT_EQ(version.back(), '\n');
+  const Text number = version.substr(9, version.size() - 10);
+  EXPECT_EQ(std::count(number.begin(), number.end(), '.'), 2) << number;
+  EXPECT_TRUE(std::all_of(number.begin(), number.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); }))
+      << number;
   const Text help = helpReply();
   ASSERT_FALSE(help.empty());
   EXPECT_EQ(help.back(), '\n');

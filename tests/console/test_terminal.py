@@ -12,31 +12,25 @@ import pty
 import shlex
 import signal
 import subprocess
-import tempfile
 import time
 import unittest
 
-PROGRAM = os.path.abspath(os.environ.get("SKYMARKS", "skymarks"))
+import skymarks_run
+from skymarks_run import (FIELD_PROMPT, NAME_PROMPT, WIDTH_PROMPT, FolderTestCase, catalog_line, program_command,
+                          skip_unless_posix_program, start_program)
+
 COLUMNS, ROWS = 80, 25
 TIMEOUT = 10
 
-BANNER = ["Skymarks, Version 1 ",
-          "Utility to Add Constellation Names to existing catalogs for Vantrel",
-          " (either 3 or 12 letters)"]
-NAME_PROMPT = "ENTER NAME OF EXISTING SOURCE CATALOG, WITHOUT EXTENSION > "
-FIELD_PROMPT = "ADD CONSTELLATION TO WHICH NAME FIELD? (1-5) > "
-WIDTH_PROMPT = "USE 3-CHAR ABBREVIATIONS OR FULL NAME? (3/F) > "
+BANNER = skymarks_run.BANNER.splitlines()
 BEGINS_PROMPT = "OVERWRITE FIELDS BEGINNING WITH A CERTAIN STRING? (Y/N) > "
-COMPLETE = "CONVERSION COMPLETE - OUTPUT FILE IS 'NEW.VNX'. "
+COMPLETE = skymarks_run.COMPLETE.rstrip("\n")
+# The shell's words that start the program in the pane.
+PROGRAM_WORDS = shlex.join(program_command())
 
 
 def overwrite_all_prompt(field):
     return f"OVERWRITE ALL NON-BLANK ENTRIES IN NAME{field}? (Y/N) > "
-
-
-def catalog_line(field1, field2, ra, dec):
-    """Fields 1 and 2, RA hours in columns 60-68, Dec degrees in 70-78."""
-    return f"{field1:<12}{field2:<12}{'':35}{ra:>9} {dec:>9}\r\n".encode()
 
 
 CATALOG = catalog_line("Sirius", "HD 48915", "6.6917", "-16.5461") + catalog_line("Vega", "HD 172167", "18.5961", "38.7311")
@@ -74,11 +68,11 @@ class Pane:
         self.folder = folder
         self.socket = f"skymarks-test-{os.getpid()}-{next(_sockets)}"
         self.env = {k: v for k, v in os.environ.items() if not k.startswith("TMUX")}
-        program = command or shlex.quote(PROGRAM)
-        script = os.path.join(folder, ".pane.sh")
-        with open(script, "w") as f:
+        with open(os.path.join(folder, ".program.sh"), "w") as f:
+            f.write(f"echo $$ > .pid\nexec {command or PROGRAM_WORDS}\n")
+        with open(os.path.join(folder, ".pane.sh"), "w") as f:
             f.write("stty -g > .stty-before\n"
-                    f"sh -c 'echo $$ > .pid; exec {program}'\n"
+                    "sh .program.sh\n"
                     'echo "rc=$?" > .rc.tmp; mv .rc.tmp .rc\n'
                     "stty -g > .stty-after; touch .done\n"
                     "exec sleep 600\n")
@@ -174,30 +168,12 @@ class Pane:
         return before == after and before != ""
 
 
-class TerminalTestCase(unittest.TestCase):
+class TerminalTestCase(FolderTestCase):
     """A temporary folder holding MYCAT.VNX, and panes closed at the end."""
 
     def setUp(self):
-        self._folder = tempfile.TemporaryDirectory(prefix="skymarks-console-")
-        self.folder = self._folder.name
+        super().setUp()
         self.write("MYCAT.VNX", CATALOG)
-        self.panes = []
-
-    def tearDown(self):
-        for pane in self.panes:
-            pane.close()
-        self._folder.cleanup()
-
-    def write(self, name, content):
-        with open(os.path.join(self.folder, name), "wb") as f:
-            f.write(content)
-
-    def output(self):
-        path = os.path.join(self.folder, "NEW.VNX")
-        if not os.path.isfile(path):
-            return None
-        with open(path, "rb") as f:
-            return f.read()
 
     def start(self, command=None):
         """A fresh run, waiting at the catalog-name question."""
@@ -206,7 +182,7 @@ class TerminalTestCase(unittest.TestCase):
             if os.path.isfile(path):
                 os.remove(path)
         pane = Pane(self.folder, command)
-        self.panes.append(pane)
+        self.addCleanup(pane.close)
         if command is None:
             pane.wait_for_text(NAME_PROMPT)
         return pane
@@ -464,6 +440,7 @@ class Endings(TerminalTestCase):
         self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT + "2", WIDTH_PROMPT.rstrip()], (1, 7))
         self.assertEqual(self.output(), b"")  # created, then closed untouched
 
+    @skip_unless_posix_program("signals")
     def test_signals(self):
         # SIGINT is a break; SIGTERM and SIGHUP end the program by the signal,
         # the terminal's settings put back first.
@@ -481,6 +458,7 @@ class Endings(TerminalTestCase):
                 os.kill(pane.pid(), number)
                 self.expect_ending(pane, status)
 
+    @skip_unless_posix_program("signals")
     def test_stopped_and_continued(self):
         # While the program is stopped the terminal is as it was found; when
         # it is continued, keys are read and echoed by the program again.
@@ -494,6 +472,7 @@ class Endings(TerminalTestCase):
         pane.keys("C-c")
         self.expect_ending(pane)
 
+    @skip_unless_posix_program("signals")
     def test_sigterm_during_the_warning_pause(self):
         pane = self.start()
         self.answer(pane, "mycat", FIELD_PROMPT)
@@ -508,7 +487,7 @@ class ScreenNotATerminal(TerminalTestCase):
     def test_keys_from_the_terminal_and_a_transcript_in_a_file(self):
         # With the screen redirected to a file, the typed lines are written
         # there as finished, and no bell or cursor movement is.
-        pane = self.start(shlex.quote(PROGRAM) + " > transcript")
+        pane = self.start(PROGRAM_WORDS + " > transcript")
         transcript = os.path.join(self.folder, "transcript")
 
         def shows(text):
@@ -539,19 +518,18 @@ class ScreenNotATerminal(TerminalTestCase):
                              "Working......\n" + COMPLETE + "\n")
 
 
-class TerminalHangUp(unittest.TestCase):
+class TerminalHangUp(FolderTestCase):
     def test_the_end_of_the_terminal_is_a_failure_not_a_loop(self):
         # The terminal goes away while an answer is awaited: the run ends.
-        with tempfile.TemporaryDirectory(prefix="skymarks-console-") as folder:
-            master, slave = pty.openpty()
-            process = subprocess.Popen([PROGRAM], cwd=folder, stdin=slave, stdout=slave, stderr=slave)
-            os.close(slave)
-            seen = b""
-            deadline = time.monotonic() + TIMEOUT
-            while NAME_PROMPT.encode() not in seen and time.monotonic() < deadline:
-                seen += os.read(master, 1000)
-            os.close(master)
-            self.assertEqual(process.wait(timeout=TIMEOUT), 0)
+        master, slave = pty.openpty()
+        process = start_program(cwd=self.folder, stdin=slave, stdout=slave, stderr=slave)
+        os.close(slave)
+        seen = b""
+        deadline = time.monotonic() + TIMEOUT
+        while NAME_PROMPT.encode() not in seen and time.monotonic() < deadline:
+            seen += os.read(master, 1000)
+        os.close(master)
+        self.assertEqual(process.wait(timeout=TIMEOUT), 0)
 
 
 if __name__ == "__main__":
