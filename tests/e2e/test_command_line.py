@@ -1,19 +1,13 @@
 """The command line: --version and --help print and end without touching a
 file; every other argument is ignored, so the run is the one without it."""
 import os
-import re
 import unittest
 
-from skymarks_run import (BANNER, COMPLETE, NAME_PROMPT, SOURCE, WORKING, WRITE_ALL, FolderTestCase, answers,
-                          catalog_line, dialog_screen)
+from skymarks_run import (BANNER, COMPLETE, NAME_PROMPT, WORKING, WRITE_ALL, FolderTestCase, answers, catalog_line,
+                          dialog_screen, project_version)
 
 CATALOG = catalog_line("Sirius", "HD 48915", "6.6917", "-16.5461")
 CONVERTED = catalog_line("CanisMajor", "HD 48915", "6.6917", "-16.5461")
-
-
-def project_version():
-    with open(os.path.join(SOURCE, "CMakeLists.txt")) as f:
-        return re.search(r"project\(skymarks VERSION ([0-9.]+)", f.read()).group(1)
 
 
 class Options(FolderTestCase):

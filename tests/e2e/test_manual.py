@@ -8,15 +8,12 @@ import sys
 import tempfile
 import unittest
 
-from skymarks_run import COMPLETE, PROGRAM, SOURCE, FolderTestCase, answers, program_command
+from skymarks_run import COMPLETE, PROGRAM, SAMPLE_ANSWERS, SOURCE, FolderTestCase, answers, program_command
 
 PAGE = os.path.join(SOURCE, "docs", "skymarks.1")
 EXAMPLES = os.path.join(SOURCE, "examples")
 README = os.path.join(SOURCE, "README.md")
 
-# The answers SAMPLE-expected.VNX was made for: field 3, abbreviations, blank
-# fields and fields beginning with UNK.
-SAMPLE_ANSWERS = ("SAMPLE", "3", "3", "N", "Y", "UNK")
 SAMPLE_COMMAND = "$ printf 'SAMPLE\\n3\\n3\\nN\\nY\\nUNK\\n' | ../build/skymarks"
 
 

@@ -7,22 +7,15 @@ the sample conversion with the program it installs.
 """
 import gzip
 import os
-import re
 import shutil
 import subprocess
 import tempfile
 import unittest
 
-from skymarks_run import SOURCE, answers
+from skymarks_run import COMPLETE, SAMPLE_ANSWERS, SOURCE, answers, project_version
 
 BUILD = os.path.abspath(os.environ.get("SKYMARKS_BUILD", os.path.join(SOURCE, "build")))
 EXAMPLES = os.path.join(SOURCE, "examples")
-SAMPLE_ANSWERS = ("SAMPLE", "3", "3", "N", "Y", "UNK")
-
-
-def project_version():
-    with open(os.path.join(SOURCE, "CMakeLists.txt")) as f:
-        return re.search(r"project\(skymarks VERSION ([0-9.]+)", f.read()).group(1)
 
 
 def run(*command, **kwargs):
@@ -120,8 +113,7 @@ class DebianPackage(unittest.TestCase):
                                        capture_output=True, timeout=60)
             self.assertEqual(converted.returncode, 0)
             self.assertEqual(converted.stderr, b"")
-            self.assertTrue(converted.stdout.endswith(b"CONVERSION COMPLETE - OUTPUT FILE IS 'NEW.VNX'. \n"),
-                            converted.stdout)
+            self.assertTrue(converted.stdout.endswith(COMPLETE.encode()), converted.stdout)
             with open(os.path.join(folder, "NEW.VNX"), "rb") as made, \
                     open(os.path.join(EXAMPLES, "SAMPLE-expected.VNX"), "rb") as expected:
                 self.assertEqual(made.read(), expected.read())

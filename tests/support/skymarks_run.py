@@ -8,6 +8,7 @@ says the program runs under wine: the cases that need a POSIX program of their
 own (file-size limits, runs as another user, /proc, FIFOs, signals) are then
 skipped with their reason."""
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -38,6 +39,15 @@ WRITE_FAILURE = "UNABLE TO WRITE TO CATALOG NEW.VNX\n"
 KEEP = ("1", "F", "N", "N")
 # Field 1, full name, overwrite all: every line gets its constellation's name.
 WRITE_ALL = ("1", "F", "Y")
+# The answers examples/SAMPLE-expected.VNX was made for, as the README gives
+# them: field 3, abbreviations, blank fields and fields beginning with UNK.
+SAMPLE_ANSWERS = ("SAMPLE", "3", "3", "N", "Y", "UNK")
+
+
+def project_version():
+    """The version CMake's project() names."""
+    with open(os.path.join(SOURCE, "CMakeLists.txt")) as f:
+        return re.search(r"project\(skymarks VERSION ([0-9.]+)", f.read()).group(1)
 
 
 def program_command(*arguments):
