@@ -9,10 +9,10 @@ import pty
 import shlex
 import signal
 import subprocess
-import tempfile
 import time
 import unittest
 
+from skymarks_run import FolderTestCase, skip_unless_posix_program, start_program
 from terminal_pane import *  # noqa: F401,F403
 
 
@@ -239,6 +239,7 @@ class Endings(TerminalTestCase):
         self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT + "2", WIDTH_PROMPT.rstrip()], (1, 7))
         self.assertEqual(self.output(), b"")  # created, then closed untouched
 
+    @skip_unless_posix_program("signals")
     def test_signals(self):
         # SIGINT is a break; SIGTERM and SIGHUP end the program by the signal,
         # the terminal's settings put back first.
@@ -256,6 +257,7 @@ class Endings(TerminalTestCase):
                 os.kill(pane.pid(), number)
                 self.expect_ending(pane, status)
 
+    @skip_unless_posix_program("signals")
     def test_stopped_and_continued(self):
         # While the program is stopped the terminal is as it was found; when
         # it is continued, keys are read and echoed by the program again.
@@ -271,6 +273,7 @@ class Endings(TerminalTestCase):
         pane.keys("C-c")
         self.expect_ending(pane)
 
+    @skip_unless_posix_program("signals")
     def test_sigterm_during_the_warning_pause(self):
         pane = self.start()
         self.answer(pane, "mycat", FIELD_PROMPT)
@@ -285,7 +288,7 @@ class ScreenNotATerminal(TerminalTestCase):
     def test_keys_from_the_terminal_and_a_transcript_in_a_file(self):
         # With the screen redirected to a file, the typed lines are written
         # there as finished, and no bell or cursor movement is.
-        pane = self.start(shlex.quote(PROGRAM) + " > transcript")
+        pane = self.start(PROGRAM_WORDS + " > transcript")
         transcript = os.path.join(self.folder, "transcript")
 
         def shows(text):
@@ -316,19 +319,18 @@ class ScreenNotATerminal(TerminalTestCase):
                              "Working......\n" + COMPLETE + "\n")
 
 
-class TerminalHangUp(unittest.TestCase):
+class TerminalHangUp(FolderTestCase):
     def test_the_end_of_the_terminal_is_a_failure_not_a_loop(self):
         # The terminal goes away while an answer is awaited: the run ends.
-        with tempfile.TemporaryDirectory(prefix="skymarks-console-") as folder:
-            master, slave = pty.openpty()
-            process = subprocess.Popen([PROGRAM], cwd=folder, stdin=slave, stdout=slave, stderr=slave)
-            os.close(slave)
-            seen = b""
-            deadline = time.monotonic() + TIMEOUT
-            while NAME_PROMPT.encode() not in seen and time.monotonic() < deadline:
-                seen += os.read(master, 1000)
-            os.close(master)
-            self.assertEqual(process.wait(timeout=TIMEOUT), 0)
+        master, slave = pty.openpty()
+        process = start_program(cwd=self.folder, stdin=slave, stdout=slave, stderr=slave)
+        os.close(slave)
+        seen = b""
+        deadline = time.monotonic() + TIMEOUT
+        while NAME_PROMPT.encode() not in seen and time.monotonic() < deadline:
+            seen += os.read(master, 1000)
+        os.close(master)
+        self.assertEqual(process.wait(timeout=TIMEOUT), 0)
 
 
 if __name__ == "__main__":

@@ -8,15 +8,12 @@ import sys
 import tempfile
 import unittest
 
-from skymarks_run import COMPLETE, PROGRAM, SOURCE, ProgramTestCase
+from skymarks_run import COMPLETE, PROGRAM, SAMPLE_ANSWERS, SOURCE, FolderTestCase, answers, program_command
 
 PAGE = os.path.join(SOURCE, "docs", "skymarks.1")
 EXAMPLES = os.path.join(SOURCE, "examples")
 README = os.path.join(SOURCE, "README.md")
 
-# The answers SAMPLE-expected.VNX was made for: field 3, abbreviations, blank
-# fields and fields beginning with UNK.
-SAMPLE_ANSWERS = ("SAMPLE", "3", "3", "N", "Y", "UNK")
 SAMPLE_COMMAND = "$ printf 'SAMPLE\\n3\\n3\\nN\\nY\\nUNK\\n' | ../build/skymarks"
 
 
@@ -52,6 +49,16 @@ class ManualPage(unittest.TestCase):
         self.assertEqual(set(numbers) - documented, set())
 
 
+    def test_names_the_version_the_program_prints(self):
+        with open(PAGE) as f:
+            heading = f.readline()
+        named = re.match(r'\.TH SKYMARKS 1 "[^"]*" "([^"]*)"', heading)
+        self.assertIsNotNone(named, heading)
+        done = subprocess.run(program_command("--version"), capture_output=True, text=True, timeout=60)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(named.group(1) + "\n", done.stdout)
+
+
 class Installation(unittest.TestCase):
     def test_install_puts_program_and_manual_under_the_prefix(self):
         build_dir = os.path.dirname(os.path.abspath(PROGRAM))
@@ -71,7 +78,7 @@ class Installation(unittest.TestCase):
             self.assertEqual(found.stdout.strip(), page, found.stderr)
 
 
-class SampleCatalog(ProgramTestCase):
+class SampleCatalog(FolderTestCase):
     def test_sample_files_are_what_the_generator_makes(self):
         done = subprocess.run([sys.executable, os.path.join(EXAMPLES, "make_sample.py"), "--check"],
                               capture_output=True, text=True, timeout=120)
@@ -79,7 +86,7 @@ class SampleCatalog(ProgramTestCase):
 
     def run_sample(self):
         shutil.copy(os.path.join(EXAMPLES, "SAMPLE.VNX"), self.folder)
-        return self.run_with("".join(a + "\n" for a in SAMPLE_ANSWERS))
+        return self.run_program(answers(*SAMPLE_ANSWERS))
 
     def test_whole_run_gives_the_expected_catalog(self):
         run = self.run_sample()
