@@ -220,7 +220,7 @@ class TerminalTestCase(unittest.TestCase):
         pane = Pane(self.folder, command, job_control, columns)
         self.panes.append(pane)
         if command is None:
-            pane.wait_for_text(NAME_PROMPT)
+            pane.wait_for_text("\n".join(rows_of(NAME_PROMPT, columns=columns)))
         return pane
 
     def answer(self, pane, typed, next_text):
