@@ -88,11 +88,13 @@ class WidthTestCase(TerminalTestCase):
 class AnswersAtEachWidth(WidthTestCase):
     def test_typing_and_erasing_across_every_wrap(self):
         # (width, field answer): without one the line is the catalog-name
-        # question (it wraps itself at 40 columns); with one it is the
-        # overwrite question, which starts after the items printed before it:
-        # after a row just filled at 40 columns, in column 190 at 200 columns,
-        # where the answer starts in the last column.
-        cases = [(40, None), (40, "3"), (79, None), (80, None), (81, None), (120, None), (200, "3" + "x" * 149)]
+        # question (it wraps itself at 40 columns and fills its row exactly
+        # at 59); with one it is the overwrite question, which starts after
+        # the items printed before it: after a row just filled at 40 columns,
+        # in column 190 at 200 columns, where the answer starts in the last
+        # column.
+        cases = [(40, None), (40, "3"), (59, None), (79, None), (80, None), (81, None), (120, None),
+                 (200, "3" + "x" * 149)]
         for columns, field in cases:
             with self.subTest(columns=columns, field=field):
                 pane, head, line = self.start_at(columns, field)
