@@ -25,8 +25,10 @@ void showText(ScreenCursor& cursor, TextView bytes, int width) {
   for (const char c : bytes) {
     if (c == '\n') {
       cursor.column = 1;
+      cursor.rowContinues = false;
     } else if (cursor.column > width) {
       cursor.column = 2;
+      cursor.rowContinues = true;
     } else {
       ++cursor.column;
     }

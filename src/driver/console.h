@@ -21,6 +21,10 @@ struct KeyboardBreak {};
 struct ScreenCursor {
   Screen* screen = nullptr;
   int column = 1;
+  // The cursor's row was reached by wrapping past the last column, not by a
+  // line end: a terminal that rewraps its lines on a resize may join it to the
+  // row above.
+  bool rowContinues = false;
 };
 
 /// Writes `bytes` and moves the column along, wrapping at `width`. On a

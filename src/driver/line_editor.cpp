@@ -13,6 +13,7 @@ struct Layout {
   int width = 80;
   int firstColumn = 1;
   int promptLength = 0;  // cells of the prompt before the answer
+  bool continued = false;  // row 0 was reached by a wrap: a resize may move it
 };
 
 struct Cell {
@@ -46,7 +47,7 @@ class Editor {
     showPrompt();
     for (;;) {
       const Key key = console_.keyboard.readKey();
-      if (echo_ && key.kind != KeyKind::none && echo_->width() != layout_.width) refit();
+      if (echo_ && actsOnLine(key.kind) && echo_->width() != layout_.width) refit();
       switch (key.kind) {
         case KeyKind::character:
           if (textLength(answer_) < maxAnswerLength) type(static_cast<char>(key.character));
@@ -76,25 +77,34 @@ class Editor {
   }
 
  private:
+  // The keys that change the line or end it; a break or a redisplay needs
+  // no refitting first.
+  static bool actsOnLine(KeyKind kind) {
+    return kind != KeyKind::none && kind != KeyKind::breakKey && kind != KeyKind::redisplay;
+  }
+
   // The prompt on the screen; the layout starts where it does.
   void showPrompt() {
     ScreenCursor& screen = console_.screen;
     if (sharesScreen_) {
       const int width = echo_->width();
-      startLayout(width, screen.column > width ? 1 : screen.column, textLength(prompt_));
+      // A cursor waiting to wrap puts the prompt at the start of the next row.
+      const bool pendingWrap = screen.column > width;
+      startLayout(width, pendingWrap ? 1 : screen.column, textLength(prompt_), pendingWrap || screen.rowContinues);
       showText(screen, prompt_, width);
       cursor_ = positionAfter(layout_.promptLength);
     } else {
       showText(screen, prompt_, screen.screen->width());
-      if (echo_) startLayout(echo_->width(), console_.echoColumn, 0);
+      if (echo_) startLayout(echo_->width(), console_.echoColumn, 0, false);
       cursor_ = positionAfter(0);
     }
   }
 
-  void startLayout(int width, int firstColumn, int promptLength) {
+  void startLayout(int width, int firstColumn, int promptLength, bool continued) {
     layout_.width = width;
     layout_.firstColumn = firstColumn;
     layout_.promptLength = promptLength;
+    layout_.continued = continued;
   }
 
   // The cursor right after the line's first `count` characters: in the next
@@ -113,7 +123,17 @@ class Editor {
 
   // The screen's column follows the echo when they are one.
   void keepColumn() {
-    if (sharesScreen_) console_.screen.column = cursor_.column;
+    if (!sharesScreen_) return;
+    console_.screen.column = cursor_.column;
+    console_.screen.rowContinues = cursor_.row > 0 || layout_.continued;
+  }
+
+  // How the line's `index`th character, prompt included, is shown.
+  char shownCharacter(int index) const {
+    const int promptLength = layout_.promptLength;
+    const char c = index < promptLength ? prompt_[static_cast<size_t>(index)]
+                                        : answer_[static_cast<size_t>(index - promptLength)];
+    return shownAs(static_cast<unsigned char>(c));
   }
 
   // Writes characters of the answer in cells from the cursor on.
@@ -130,15 +150,28 @@ class Editor {
     if (echo_) writeEcho(TextView(&c, 1), textLength(answer_) - 1);
   }
 
-  // Removes the characters from `index` on and blanks their cells.
+  // Removes the characters from `index` on and blanks their cells. The cursor
+  // then stands as it would had the rest never been typed: when what is left
+  // ends in the last column, waiting there to wrap, which only writing that
+  // column again gives back; a line end then starts the very next row.
   void eraseFrom(int index) {
     const int count = textLength(answer_) - index;
     answer_.resize(static_cast<size_t>(index));
     if (!echo_) return;
-    const Cell first = cellOf(layout_, layout_.promptLength + index);
+    const int kept = layout_.promptLength + index;
+    const Cell first = cellOf(layout_, kept);
     moveTo(first);
     writeEcho(Text(static_cast<size_t>(count), ' '), index);
-    moveTo(first);
+    const Cell end = positionAfter(kept);
+    if (end.column <= layout_.width) {
+      moveTo(end);
+      return;
+    }
+    moveTo(cellOf(layout_, kept - 1));
+    const char last = shownCharacter(kept - 1);
+    echo_->write(std::string_view(&last, 1));
+    cursor_ = end;
+    keepColumn();
   }
 
   // Enter, or the end of input: the line is ended where it is seen.
@@ -156,12 +189,14 @@ class Editor {
   }
 
   // The width changed since the line was laid out. A line that fitted one row
-  // before and fits one row now stands where it stood; any other may have been
-  // cut or rewrapped by the terminal, so it is shown again on a fresh line.
+  // before and fits one row now stands where it stood, unless its row began
+  // by a wrap (a terminal that rewraps its lines joins that row to the one
+  // above). Any other may have been cut or rewrapped by the terminal, so it
+  // is shown again on a fresh line.
   void refit() {
     const int width = echo_->width();
     const int used = layout_.firstColumn - 1 + layout_.promptLength + textLength(answer_);
-    if (used < layout_.width && used < width) {
+    if (!layout_.continued && used < layout_.width && used < width) {
       layout_.width = width;
       return;
     }
@@ -173,15 +208,16 @@ class Editor {
     echo_->write("\n");
     if (sharesScreen_) {
       console_.screen.column = 1;
+      console_.screen.rowContinues = false;
     } else {
       console_.echoColumn = 1;
     }
     const int width = echo_->width();
     if (sharesScreen_) {
-      startLayout(width, 1, textLength(prompt_));
+      startLayout(width, 1, textLength(prompt_), false);
       showText(console_.screen, prompt_, width);
     } else {
-      startLayout(width, 1, 0);
+      startLayout(width, 1, 0, false);
     }
     cursor_ = positionAfter(layout_.promptLength);
     if (!answer_.empty()) writeEcho(answer_, 0);

@@ -10,9 +10,10 @@ namespace skymarks {
 /// and returns it whole. Backspace and Left erase the last character, Esc all
 /// of them; Ctrl+D on an empty line is the end of input, Ctrl+C the break.
 /// The echo follows the screen's width, wraps included; when the width has
-/// changed, or the program was stopped and continued, the prompt and the
-/// answer so far are shown again on a fresh line (the rows they stood on are
-/// left as the terminal has made them).
+/// changed (unless the line fitted one row before and fits one now, in a row
+/// that began with a line end), or the program was stopped and continued, the
+/// prompt and the answer so far are shown again on a fresh line (the rows they
+/// stood on are left as the terminal has made them).
 Text editLine(Console& console, TextView prompt);
 
 }  // namespace skymarks

@@ -198,7 +198,7 @@ class TerminalTestCase(FolderTestCase):
         pane = Pane(self.folder, command, job_control, columns)
         self.addCleanup(pane.close)
         if command is None:
-            pane.wait_for_text(NAME_PROMPT)
+            pane.wait_for_text("\n".join(rows_of(NAME_PROMPT, columns=columns)))
         return pane
 
     def answer(self, pane, typed, next_text):
