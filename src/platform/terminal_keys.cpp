@@ -72,19 +72,26 @@ Key TerminalKeyDecoder::afterEscape(TerminalBytes& bytes) {
 }
 
 // The rest of Esc [: parameter and intermediate bytes up to a final byte. Only
-// Esc [ D, the Left arrow, does anything. A sequence cut short by a byte that
-// cannot be in it is dropped, and that byte is the next key.
+// Esc [ D, the Left arrow, does anything. Nothing that can follow the [ (in
+// time) makes it the Esc key, then [ typed; a sequence cut short later is
+// dropped, and a byte that cannot be in it is the next key.
 Key TerminalKeyDecoder::controlSequence(TerminalBytes& bytes) {
   bool first = true;
   for (;;) {
     const auto byte = next(bytes, escapeWaitMilliseconds);
+    const bool foreign = byte && (*byte < 0x20 || *byte > 0x7e);
+    if (first && (!byte || foreign)) {
+      held_.insert(held_.begin(), '[');
+      if (byte) held_.insert(held_.begin() + 1, static_cast<char>(*byte));
+      return keyOf(KeyKind::eraseAll);
+    }
     if (!byte) return keyOf(KeyKind::none);
     if (first && *byte == '[') {  // a Linux console function key: Esc [ [ A to E
       next(bytes, escapeWaitMilliseconds);
       return keyOf(KeyKind::none);
     }
     if (*byte >= 0x40 && *byte <= 0x7e) return keyOf(first && *byte == 'D' ? KeyKind::eraseLast : KeyKind::none);
-    if (*byte < 0x20 || *byte > 0x3f) {
+    if (foreign) {
       held_.insert(held_.begin(), static_cast<char>(*byte));
       return keyOf(KeyKind::none);
     }
