@@ -132,6 +132,10 @@ void ScriptedScreen::put(char c) {
     pendingWrap = false;
   } else if (c == '\a') {
     return;
+  } else if (c == '\b') {
+    // One column back; from a pending wrap, back from the last column.
+    pendingWrap = false;
+    if (column > 1) --column;
   } else {
     if (pendingWrap) {
       ++row;

@@ -146,7 +146,10 @@ void forgetTerminalSettings() { keptFd = -1; }
 
 void stopProgram() {
   if (foundIgnored(SIGTSTP)) return;
-  ::raise(SIGTSTP);
+  // The whole process group, as the terminal's own Ctrl+Z does: a shell
+  // script or a pipeline that runs the program stops with it, so the shell
+  // that started them sees the job stopped and takes the terminal back.
+  ::kill(0, SIGTSTP);
 }
 
 bool takeContinued() {
