@@ -34,6 +34,8 @@ Key TerminalKeyDecoder::readKey(TerminalBytes& bytes) {
     if (joinsEnter) continue;
     switch (byte) {
       case carriageReturn:
+        takeLineFeedThatCame(bytes);
+        return keyOf(KeyKind::enter);
       case lineFeed:
         return keyOf(KeyKind::enter);
       case del:
@@ -50,6 +52,19 @@ Key TerminalKeyDecoder::readKey(TerminalBytes& bytes) {
       default:
         return Key{KeyKind::character, byte};
     }
+  }
+}
+
+// The LF of a CR LF that came with the CR (a paste, a terminal that sends
+// both) is taken with it, so the LF of a last answer is not left behind for
+// whoever reads the terminal next; one that comes later still joins the Enter.
+void TerminalKeyDecoder::takeLineFeedThatCame(TerminalBytes& bytes) {
+  const auto following = next(bytes, 0);
+  if (!following) return;
+  if (*following == lineFeed) {
+    afterCarriageReturn_ = false;
+  } else {
+    held_.insert(held_.begin(), static_cast<char>(*following));
   }
 }
 

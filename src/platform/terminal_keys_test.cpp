@@ -13,7 +13,8 @@ namespace {
 
 // Terminal bytes from a script: `|` in it is a pause longer than any escape
 // wait, so a wait with a time limit gets nothing there (a wait without limit
-// goes past it). The end of the script is the end of input.
+// goes past it). After its end nothing more comes: a wait without limit there
+// ends the script with the end-of-input failure.
 class ScriptedBytes final : public TerminalBytes {
  public:
   explicit ScriptedBytes(const std::string& script) : script_(script.begin(), script.end()) {}
@@ -21,7 +22,10 @@ class ScriptedBytes final : public TerminalBytes {
   std::optional<unsigned char> nextByte(int milliseconds) override {
     waits.push_back(milliseconds);
     for (;;) {
-      if (script_.empty()) throw Failure(failure::keyboardEnded);
+      if (script_.empty()) {
+        if (milliseconds >= 0) return std::nullopt;
+        throw Failure(failure::keyboardEnded);
+      }
       const char c = script_.front();
       if (c != '|') break;
       if (milliseconds >= 0) {
@@ -153,11 +157,12 @@ TEST(TerminalKeyDecoder, EscAndTheSequencesItStarts) {
 }
 
 TEST(TerminalKeyDecoder, OnlyTheRestOfASequenceIsWaitedForWithALimit) {
-  ScriptedBytes bytes("a\x1b[1;5Db\x1b|");
+  // After a CR, an LF that has come with it is taken at once, without waiting.
+  ScriptedBytes bytes("a\x1b[1;5Db\x1b|\r\n\r|");
   TerminalKeyDecoder decoder;
-  for (int i = 0; i < 4; ++i) decoder.readKey(bytes);
-  const std::vector<int> waits = {-1, -1, escapeWaitMilliseconds, escapeWaitMilliseconds, escapeWaitMilliseconds,
-                                  escapeWaitMilliseconds, escapeWaitMilliseconds, -1, -1, escapeWaitMilliseconds};
+  for (int i = 0; i < 6; ++i) decoder.readKey(bytes);
+  const int escape = escapeWaitMilliseconds;
+  const std::vector<int> waits = {-1, -1, escape, escape, escape, escape, escape, -1, -1, escape, -1, 0, -1, 0};
   EXPECT_EQ(bytes.waits, waits);
 }
 

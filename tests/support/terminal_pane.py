@@ -76,7 +76,8 @@ class Pane:
         program = command or shlex.quote(PROGRAM)
         script = os.path.join(folder, ".pane.sh")
         with open(script, "w") as f:
-            f.write("stty -g > .stty-before\n"
+            f.write("ulimit -c 0\n"  # a program ended by a crash signal writes no core
+                    "stty -g > .stty-before\n"
                     + (f"python3 {shlex.quote(JOB_CONTROL)} {program}\n" if job_control else
                        f"sh -c 'echo $$ > .pid; exec {program}'\n") +
                     'echo "rc=$?" > .rc.tmp; mv .rc.tmp .rc\n'
