@@ -272,7 +272,10 @@ class StopWithoutJobControl(TerminalTestCase):
                          "the settings of script's terminal changed")
 
     def test_a_stop_that_does_not_happen_leaves_the_editing_as_it_was(self):
-        # The Left arrow still erases, unechoed by the terminal itself.
+        # The Left arrow typed afterwards still erases, unechoed by the
+        # terminal itself. (For the moment of the stop the terminal is as it
+        # was found, as for a stop that happens: the pause keeps the key out
+        # of that moment.)
         cases = [
             ("Ctrl+Z, sh", "sh", "Ctrl+Z"),
             ("SIGTSTP, sh", "sh", "SIGTSTP"),
@@ -291,6 +294,7 @@ class StopWithoutJobControl(TerminalTestCase):
                 else:
                     pid = pane.pid() if where == "sh" else int(self.read(".inner-pid"))
                     os.kill(pid, signal.SIGTSTP)
+                time.sleep(0.2)
                 pane.press(LEFT)
                 pane.type("t")
                 self.answer(pane, "", FIELD_PROMPT)
