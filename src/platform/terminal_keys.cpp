@@ -87,9 +87,9 @@ Key TerminalKeyDecoder::afterEscape(TerminalBytes& bytes) {
 }
 
 // The rest of Esc [: parameter and intermediate bytes up to a final byte. Only
-// Esc [ D, the Left arrow, does anything. Nothing that can follow the [ (in
-// time) makes it the Esc key, then [ typed; a sequence cut short later is
-// dropped, and a byte that cannot be in it is the next key.
+// Esc [ D, the Left arrow, does anything. When nothing that can continue a
+// sequence follows the [ in time, the keys were Esc, then [. A sequence cut
+// short later is dropped, and a byte that cannot be in it is the next key.
 Key TerminalKeyDecoder::controlSequence(TerminalBytes& bytes) {
   bool first = true;
   for (;;) {
