@@ -318,15 +318,18 @@ class StopAndContinue(SampleFolder):
     def test_ctrl_z_at_a_prompt_then_fg(self):
         # The job stops as a whole, its terminal as found; after `fg` the
         # prompt and the answer typed so far stand on a fresh line, and
-        # erasing stays on it.
+        # erasing stays on it. Through a tee the terminal shows the answer
+        # alone again: the prompt is the output's.
         cases = [
-            ("bash", "./skymarks", "./skymarks"),
-            ("dash", "./skymarks", "./skymarks"),
-            ("bash, the program run by a shell script", "sh -c './skymarks; exit $?'", "sh -c './skymarks; exit $?'"),
+            ("bash", "./skymarks", "./skymarks", NAME_PROMPT),
+            ("dash", "./skymarks", "./skymarks", NAME_PROMPT),
+            ("bash, the program run by a shell script", "sh -c './skymarks; exit $?'", "sh -c './skymarks; exit $?'",
+             NAME_PROMPT),
+            ("bash, the program piped into tee", "./skymarks | tee log", "./skymarks | tee log", ""),
         ]
-        for shell, command, job in cases:
-            with self.subTest(shell):
-                session = Shell(self, shell.split(",")[0])
+        for what, command, job, prompt in cases:
+            with self.subTest(what):
+                session = Shell(self, what.split(",")[0])
                 pane = session.pane
                 session.run(f"sh .begin; {command}")
                 pane.wait_for_text(NAME_PROMPT)
@@ -337,16 +340,20 @@ class StopAndContinue(SampleFolder):
                 session.wait_for_prompt()
                 fg = "fg; sh .end $?"
                 session.run(fg)
-                pane.wait_until(lambda: session.rows_after("$ " + fg) == [job, NAME_PROMPT + "SAMX"], "the line again")
-                self.assertEqual(pane.cursor(), (len(NAME_PROMPT + "SAMX") + 1, len(pane.screen())))
+                pane.wait_until(lambda: session.rows_after("$ " + fg) == [job, prompt + "SAMX"], "the line again")
+                self.assertEqual(pane.cursor(), (len(prompt + "SAMX") + 1, len(pane.screen())))
                 for _ in range(5):  # one more than was typed
                     pane.press(BACKSPACE)
                 pane.type("SAMPLE")
-                pane.wait_until(lambda: session.rows_after("$ " + fg) == [job, NAME_PROMPT + "SAMPLE"], "the erasing")
+                pane.wait_until(lambda: session.rows_after("$ " + fg) == [job, prompt + "SAMPLE"], "the erasing")
                 pane.send_bytes(b"\r3\r3\rN\rY\rUNK\r")
                 self.expect_ending(pane)
                 self.expect_sample_converted()
-                self.assertEqual(session.rows_after("$ " + fg), [job] + SAMPLE_DIALOG + ["$"])
+                if prompt:
+                    self.assertEqual(session.rows_after("$ " + fg), [job] + SAMPLE_DIALOG + ["$"])
+                else:
+                    with open(os.path.join(self.folder, "log"), "rb") as f:
+                        self.assertEqual(f.read(), piped_transcript(SAMPLE_ANSWERS))
 
     def test_ctrl_z_under_a_job_control_runner(self):
         pane = self.start(job_control=True)
