@@ -101,8 +101,11 @@ class Shell:
         return int(children()[0])
 
     def rows_after(self, line):
-        """The rows the pane shows below the last row that reads `line`."""
+        """The rows the pane shows below the last row that reads `line`
+        (None while no row reads it)."""
         rows = self.pane.screen()
+        if line not in rows:
+            return None
         index = len(rows) - 1 - rows[::-1].index(line)
         return rows[index + 1:]
 
