@@ -68,7 +68,7 @@ class Editor {
         case KeyKind::breakKey:
           throw KeyboardBreak{};
         case KeyKind::redisplay:
-          redisplay();
+          if (echo_) redisplay(startFreshRow());
           break;
         case KeyKind::none:
           break;
@@ -116,7 +116,14 @@ class Editor {
   }
 
   void moveTo(Cell cell) {
-    echo_->moveCursor(cursor_.row - cell.row, cell.column);
+    if (!sharesScreen_ && cell.row == cursor_.row && cursor_.column <= layout_.width && cell.column <= cursor_.column) {
+      // The echo's own terminal may show more than the editor wrote there
+      // (the prompt, through a tee): a move back within the row is made
+      // relative to the cursor, so it holds wherever the answer began.
+      echo_->write(Text(static_cast<size_t>(cursor_.column - cell.column), '\b'));
+    } else {
+      echo_->moveCursor(cursor_.row - cell.row, cell.column);
+    }
     cursor_ = cell;
     keepColumn();
   }
@@ -178,12 +185,14 @@ class Editor {
   void finish() {
     ScreenCursor& screen = console_.screen;
     if (!sharesScreen_) {
-      // The screen is a file or a pipe: it gets the whole line, as typed.
-      showText(screen, answer_, screen.screen->width());
+      // The echo's line ends first: what the screen's reader (a tee) shows
+      // of the line comes after it.
       if (echo_) {
         echo_->write("\n");
         console_.echoColumn = 1;
       }
+      // The screen is a file or a pipe: it gets the whole line, as typed.
+      showText(screen, answer_, screen.screen->width());
     }
     endLine(console_);
   }
@@ -200,19 +209,31 @@ class Editor {
       layout_.width = width;
       return;
     }
-    redisplay();
+    echo_->write("\n");
+    redisplay(echo_->width());
   }
 
-  // The prompt and the answer so far again, from the start of a fresh line.
-  void redisplay() {
-    echo_->write("\n");
+  // After a stop the shell has written its lines and left the cursor where it
+  // likes, mostly at the start of an empty row. Blanks up to the width and a
+  // return to the first column leave it at the start of that row when it
+  // stood there, else at the start of the next one: a fresh line, and no
+  // empty row. Returns the width it was done for.
+  int startFreshRow() {
+    const int width = echo_->width();
+    echo_->write(Text(static_cast<size_t>(width), ' '));
+    echo_->moveCursor(0, 1);
+    return width;
+  }
+
+  // The prompt and the answer so far again, from the start of the fresh line
+  // the cursor stands on, `width` wide.
+  void redisplay(int width) {
     if (sharesScreen_) {
       console_.screen.column = 1;
       console_.screen.rowContinues = false;
     } else {
       console_.echoColumn = 1;
     }
-    const int width = echo_->width();
     if (sharesScreen_) {
       startLayout(width, 1, textLength(prompt_), false);
       showText(console_.screen, prompt_, width);

@@ -13,7 +13,9 @@ namespace skymarks {
 /// changed (unless the line fitted one row before and fits one now, in a row
 /// that began with a line end), or the program was stopped and continued, the
 /// prompt and the answer so far are shown again on a fresh line (the rows they
-/// stood on are left as the terminal has made them).
+/// stood on are left as the terminal has made them). When the screen is a file
+/// or a pipe and the echo a terminal of its own, the screen gets the prompt and
+/// the finished line only, and the echo the answer alone.
 Text editLine(Console& console, TextView prompt);
 
 }  // namespace skymarks

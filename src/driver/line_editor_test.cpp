@@ -397,8 +397,10 @@ TEST(LineEditor, AResizeBetweenTwoKeys) {
        {std::string(20, '='), "=====NAME? > ab", "NAME? > a"}, {10, 3}},
       {"a line after a filled row: shown again", 20, std::string(20, '='), "ab", 30, {backspace},
        {std::string(20, '='), "NAME? > ab", "NAME? > a"}, {10, 3}},
+      // With nothing written by a shell meanwhile, the blanks that start the
+      // fresh row cover the last column, where the narrowed cursor stood.
       {"stopped and continued meanwhile: shown once", 20, "", "abcd", 10, {continued, backspace},
-       {"NAME? > abcd", "NAME? > ab", "c"}, {2, 3}},
+       {"NAME? > a cd", "NAME? > ab", "c"}, {2, 3}},
       {"Enter after it: shown again before the line ends", 10, "", "abcdef", 20, {},
        {"NAME? > ab", "cdef", "NAME? > abcdef"}, {15, 3}},
   };

@@ -30,7 +30,7 @@ struct Key {
 enum class KeyboardMode {
   asFound,      // the terminal as it was found
   lineEditing,  // single keys, no echo by the terminal, Ctrl+C and Ctrl+Z as keys
-  quiet,        // keys typed ahead are kept unechoed; Ctrl+C stays a break
+  quiet,        // keys typed ahead are kept unechoed, CR as CR; Ctrl+C stays a break
 };
 
 class Keyboard {
@@ -43,7 +43,9 @@ class Keyboard {
   /// program, signals included, puts it back too. A keyboard that is no
   /// terminal ignores it.
   virtual void setMode(KeyboardMode mode) = 0;
-  /// Waits for the next key. Raises the keyboard failures.
+  /// Waits for the next key. Ctrl+Z stops the program where something can
+  /// continue it, and gives redisplay once it has been. Raises the keyboard
+  /// failures.
   virtual Key readKey() = 0;
   /// The bytes of piped answers: up to `size`, 0 only at the end of input.
   virtual size_t readBytes(char* buffer, size_t size) = 0;

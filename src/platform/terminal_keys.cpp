@@ -34,6 +34,8 @@ Key TerminalKeyDecoder::readKey(TerminalBytes& bytes) {
     if (joinsEnter) continue;
     switch (byte) {
       case carriageReturn:
+        takeLineFeedThatCame(bytes);
+        return keyOf(KeyKind::enter);
       case lineFeed:
         return keyOf(KeyKind::enter);
       case del:
@@ -50,6 +52,19 @@ Key TerminalKeyDecoder::readKey(TerminalBytes& bytes) {
       default:
         return Key{KeyKind::character, byte};
     }
+  }
+}
+
+// The LF of a CR LF that came with the CR (a paste, a terminal that sends
+// both) is taken with it, so the LF of a last answer is not left behind for
+// whoever reads the terminal next; one that comes later still joins the Enter.
+void TerminalKeyDecoder::takeLineFeedThatCame(TerminalBytes& bytes) {
+  const auto following = next(bytes, 0);
+  if (!following) return;
+  if (*following == lineFeed) {
+    afterCarriageReturn_ = false;
+  } else {
+    held_.insert(held_.begin(), static_cast<char>(*following));
   }
 }
 
@@ -72,19 +87,26 @@ Key TerminalKeyDecoder::afterEscape(TerminalBytes& bytes) {
 }
 
 // The rest of Esc [: parameter and intermediate bytes up to a final byte. Only
-// Esc [ D, the Left arrow, does anything. A sequence cut short by a byte that
-// cannot be in it is dropped, and that byte is the next key.
+// Esc [ D, the Left arrow, does anything. When nothing that can continue a
+// sequence follows the [ in time, the keys were Esc, then [. A sequence cut
+// short later is dropped, and a byte that cannot be in it is the next key.
 Key TerminalKeyDecoder::controlSequence(TerminalBytes& bytes) {
   bool first = true;
   for (;;) {
     const auto byte = next(bytes, escapeWaitMilliseconds);
+    const bool foreign = byte && (*byte < 0x20 || *byte > 0x7e);
+    if (first && (!byte || foreign)) {
+      held_.insert(held_.begin(), '[');
+      if (byte) held_.insert(held_.begin() + 1, static_cast<char>(*byte));
+      return keyOf(KeyKind::eraseAll);
+    }
     if (!byte) return keyOf(KeyKind::none);
     if (first && *byte == '[') {  // a Linux console function key: Esc [ [ A to E
       next(bytes, escapeWaitMilliseconds);
       return keyOf(KeyKind::none);
     }
     if (*byte >= 0x40 && *byte <= 0x7e) return keyOf(first && *byte == 'D' ? KeyKind::eraseLast : KeyKind::none);
-    if (*byte < 0x20 || *byte > 0x3f) {
+    if (foreign) {
       held_.insert(held_.begin(), static_cast<char>(*byte));
       return keyOf(KeyKind::none);
     }

@@ -31,6 +31,7 @@ class TerminalKeyDecoder {
 
  private:
   std::optional<unsigned char> next(TerminalBytes& bytes, int milliseconds);
+  void takeLineFeedThatCame(TerminalBytes& bytes);
   Key afterEscape(TerminalBytes& bytes);
   Key controlSequence(TerminalBytes& bytes);
 

@@ -21,7 +21,10 @@ def main():
         os.tcsetpgrp(tty, os.getpgrp())
         signal.signal(signal.SIGTTOU, signal.SIG_DFL)
         os.execvp(sys.argv[1], sys.argv[1:])
-    os.setpgid(child, child)
+    try:
+        os.setpgid(child, child)  # as the child does itself: whichever comes first
+    except PermissionError:
+        pass  # the child has already done it and started the command
     os.tcsetpgrp(tty, child)
     with open(".pid", "w") as f:
         f.write(str(child))

@@ -131,12 +131,18 @@ std::deque<Key> typedKeys(const std::string& text, bool enter) {
 }
 
 void ScriptedScreen::put(char c) {
+  // Made narrower, a terminal keeps the cursor in its last column.
+  if (column > columns) column = columns;
   if (c == '\n') {
     ++row;
     column = 1;
     pendingWrap = false;
   } else if (c == '\a') {
     return;
+  } else if (c == '\b') {
+    // One column back; from a pending wrap, back from the last column.
+    pendingWrap = false;
+    if (column > 1) --column;
   } else {
     if (pendingWrap) {
       ++row;

@@ -80,7 +80,8 @@ std::deque<Key> typedKeys(const std::string& text, bool enter = true);
 /// A terminal of a given width, as a grid of rows that grows downwards (it
 /// never scrolls away), with the deferred wrap of real terminals: a character
 /// in the last column leaves the cursor there until the next character. Or,
-/// when it is no terminal, a file: then only `transcript` counts.
+/// when it is no terminal, a file: then only `transcript` counts. A backspace
+/// moves the cursor one column back within its row.
 class ScriptedScreen final : public Screen {
  public:
   bool terminal = false;

@@ -73,7 +73,8 @@ class Pane:
             else:
                 f.write(f"echo $$ > .pid\nexec {program}\n")
         with open(os.path.join(folder, ".pane.sh"), "w") as f:
-            f.write("stty -g > .stty-before\n"
+            f.write("ulimit -c 0\n"  # a program ended by a crash signal writes no core
+                    "stty -g > .stty-before\n"
                     "sh .program.sh\n"
                     'echo "rc=$?" > .rc.tmp; mv .rc.tmp .rc\n'
                     "stty -g > .stty-after; touch .done\n"

@@ -33,28 +33,57 @@ extern "C" void onEndingSignal(int signal) {
   ::raise(signal);
 }
 
-extern "C" void onContinue(int) { continuedFlag = 1; }
+// A count as well as a flag: a stop request can tell whether the program was
+// continued while it handled it.
+volatile std::sig_atomic_t continuedCount = 0;
+
+extern "C" void onContinue(int) {
+  continuedFlag = 1;
+  continuedCount = continuedCount + 1;
+}
 
 void handleStopRequests();
 
-// SIGTSTP: the shell gets the terminal back as it was found while the program
-// is stopped; afterwards, whether or not a stop happened (a process without
-// job control is not stopped), the changed settings are in force again.
-extern "C" void onStopRequest(int) {
-  const int savedErrno = errno;
-  const int fd = keptFd;
-  if (fd >= 0) ::tcsetattr(fd, TCSANOW, &keptSettings);
+void setDefaultStop() {
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
   ::sigaction(SIGTSTP, &stop, nullptr);
-  sigset_t pending;
-  sigemptyset(&pending);
-  sigaddset(&pending, SIGTSTP);
-  ::raise(SIGTSTP);
-  ::sigprocmask(SIG_UNBLOCK, &pending, nullptr);  // stopped here until continued
+}
+
+// The found settings again, while the program still has the terminal: once
+// the shell has taken it (the rest of the job stopped first), the settings
+// are the shell's to make, and changing them would stop the program.
+void putBackWhileForeground() {
+  const int fd = keptFd;
+  if (fd >= 0 && ::tcgetpgrp(fd) == ::getpgrp()) ::tcsetattr(fd, TCSANOW, &keptSettings);
+}
+
+void changeAgain() {
+  const int fd = keptFd;
+  if (fd >= 0) ::tcsetattr(fd, TCSANOW, &changedSettings);
+}
+
+// SIGTSTP from elsewhere (a kill, or the terminal's own Ctrl+Z outside the
+// editing): the shell gets the terminal back as it was found while the
+// program is stopped; afterwards, whether or not a stop happened (a process
+// without job control is not stopped), the changed settings are in force again.
+extern "C" void onStopRequest(int) {
+  const int savedErrno = errno;
+  const std::sig_atomic_t continuedBefore = continuedCount;
+  putBackWhileForeground();
+  // Put back just as the shell took the terminal, the program was stopped
+  // (SIGTTOU) and has been continued since: that was the stop.
+  if (continuedCount == continuedBefore) {
+    setDefaultStop();
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigaddset(&pending, SIGTSTP);
+    ::raise(SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &pending, nullptr);  // stopped here until continued
+  }
   handleStopRequests();
-  if (keptFd >= 0) ::tcsetattr(keptFd, TCSANOW, &changedSettings);
+  changeAgain();
   errno = savedErrno;
 }
 
@@ -146,7 +175,16 @@ void forgetTerminalSettings() { keptFd = -1; }
 
 void stopProgram() {
   if (foundIgnored(SIGTSTP)) return;
-  ::raise(SIGTSTP);
+  // The terminal is put back first, while the program has it. Then the whole
+  // process group stops, as with the terminal's own Ctrl+Z: a shell script or
+  // a pipeline that runs the program stops with it, so the shell that started
+  // them sees the job stopped and takes the terminal back. The program stops
+  // by the default action, at once, before any handler could be late.
+  putBackWhileForeground();
+  setDefaultStop();
+  ::kill(0, SIGTSTP);  // stopped here until continued
+  handleStopRequests();
+  changeAgain();
 }
 
 bool takeContinued() {

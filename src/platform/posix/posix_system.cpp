@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -53,12 +54,23 @@ class PosixClock final : public Clock {
 };
 
 // The descriptor the line editor echoes on when the keyboard is a terminal but
-// standard output is not: the keyboard's own terminal. -1 when there is none
-// to write to.
+// standard output is not: the keyboard's own terminal, standard input itself
+// when it is open for writing too. -1 when there is none to write to.
 int echoDescriptor() {
   const int mode = ::fcntl(STDIN_FILENO, F_GETFL);
   if (mode >= 0 && (mode & O_ACCMODE) == O_RDWR) return STDIN_FILENO;
-  return ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  struct stat keyboard;
+  if (::fstat(STDIN_FILENO, &keyboard) != 0) return -1;
+  // The terminal by its name; the controlling terminal when that is the same.
+  for (const char* name : {static_cast<const char*>(::ttyname(STDIN_FILENO)), "/dev/tty"}) {
+    if (name == nullptr) continue;
+    const int fd = ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened;
+    if (::fstat(fd, &opened) == 0 && opened.st_rdev == keyboard.st_rdev) return fd;
+    ::close(fd);
+  }
+  return -1;
 }
 
 struct PosixSystem final : System {
@@ -67,20 +79,26 @@ struct PosixSystem final : System {
     fileSystem = makePosixFileSystem();
     keyboardPart = makePosixKeyboard(STDIN_FILENO);
     screenPart = makePosixScreen(STDOUT_FILENO);
-    clockPart = makePosixClock(STDOUT_FILENO, screenPart->isTerminal());
     files = fileSystem.get();
     keyboard = keyboardPart.get();
     screen = screenPart.get();
-    clock = clockPart.get();
+    // Tones sound where the echo is seen: on standard output when it is a
+    // terminal, else on the keyboard's terminal (the bell goes into no file).
+    int toneFd = STDOUT_FILENO;
     if (keyboard->isTerminal()) {
       if (screen->isTerminal()) {
         echo = screen;
       } else if (const int fd = echoDescriptor(); fd >= 0) {
         echoFd = fd == STDIN_FILENO ? -1 : fd;
         echoPart = makePosixScreen(fd);
-        echo = echoPart->isTerminal() ? echoPart.get() : nullptr;
+        if (echoPart->isTerminal()) {
+          echo = echoPart.get();
+          toneFd = fd;
+        }
       }
     }
+    clockPart = makePosixClock(toneFd, echo != nullptr || screen->isTerminal());
+    clock = clockPart.get();
   }
   ~PosixSystem() override {
     keyboardPart.reset();  // the terminal as found

@@ -14,7 +14,7 @@ std::unique_ptr<FileSystem> makePosixFileSystem();
 /// The screen on descriptor `fd` (standard output, or the keyboard's terminal).
 std::unique_ptr<Screen> makePosixScreen(int fd);
 
-/// The clock; tones ring the bell of `toneScreen` when it is a terminal.
+/// The clock; tones ring the bell on `toneFd` when `toneSounds` (a terminal).
 std::unique_ptr<Clock> makePosixClock(int toneFd, bool toneSounds);
 
 /// The keyboard on descriptor `fd` (standard input).
@@ -39,8 +39,10 @@ void keepTerminalSettings(int fd, const termios& found, const termios& changed);
 /// The settings noted have been put back.
 void forgetTerminalSettings();
 
-/// Stops the program as SIGTSTP does (Ctrl+Z typed as a key): the terminal as
-/// found while stopped, the changed settings again after.
+/// Stops the program's process group as the terminal's Ctrl+Z does (typed as
+/// a key while the terminal gives it as a byte): the terminal as found while
+/// stopped, the changed settings again after. Without job control the stop
+/// does not happen.
 void stopProgram();
 
 /// True, once, after the program has been continued from a stop: the screen

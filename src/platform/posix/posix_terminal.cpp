@@ -66,10 +66,12 @@ class PosixScreen final : public Screen {
 termios settingsFor(const termios& found, KeyboardMode mode) {
   termios changed = found;
   changed.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
+  // CR stays CR, so the LF of a CR LF typed ahead still joins its Enter.
+  changed.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
   if (mode == KeyboardMode::lineEditing) {
-    // Ctrl+C, Ctrl+Z, Ctrl+D, Ctrl+\, Ctrl+S/Q and Ctrl+V arrive as bytes; CR stays CR.
+    // Ctrl+C, Ctrl+Z, Ctrl+D, Ctrl+\, Ctrl+S/Q and Ctrl+V arrive as bytes.
     changed.c_lflag &= ~static_cast<tcflag_t>(ISIG | IEXTEN);
-    changed.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | INPCK);
+    changed.c_iflag &= ~static_cast<tcflag_t>(IXON | ISTRIP | BRKINT | INPCK);
   }
   changed.c_cc[VMIN] = 1;
   changed.c_cc[VTIME] = 0;
@@ -154,12 +156,14 @@ class PosixKeyboard final : public Keyboard, private TerminalBytes {
   std::optional<unsigned char> nextByte(int milliseconds) override {
     for (;;) {
       if (breakSignalled()) return breakByte;
+      // A stop while no key was awaited (echoing, or within an escape wait)
+      // also changed the screen.
+      if (milliseconds < 0 && takeContinued()) throw Continued{};
       pollfd wanted{fd_, POLLIN, 0};
       timespec limit{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
       const int ready = ::ppoll(&wanted, 1, milliseconds < 0 ? nullptr : &limit, &signalsFound_);
       if (ready < 0) {
         if (errno != EINTR) throw Failure(failure::keyboardIo);
-        if (milliseconds < 0 && takeContinued()) throw Continued{};
         continue;
       }
       if (ready == 0) return std::nullopt;
