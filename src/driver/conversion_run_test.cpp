@@ -182,6 +182,20 @@ TEST(ConversionRun, EveryLineBeforeAFailureIsWritten) {
     EXPECT_EQ(run.output(), expected) << failing;
     EXPECT_EQ(run.files.linesWritten, static_cast<int>(failing)) << failing;
   }
+  // No memory left for line 41, after 40 lines already read: all 40 are written.
+  std::string catalog;
+  std::string expected;
+  for (size_t i = 0; i < 40; ++i) {
+    catalog += sirius + "\r\n";
+    expected += sirius1 + "\r\n";
+  }
+  RunOnScript run(catalog + std::string(32750, 'x') + "\r\n", answers);
+  run.files.readFailsAt = catalog.size() + 100;
+  run.files.readRunsOutOfMemory = true;
+  run.files.readBlockLimit = 64;
+  run.run();
+  EXPECT_EQ(run.output(), expected);
+  EXPECT_NE(run.screen.transcript.find("ERROR READING mycat.VNX\n"), std::string::npos);
 }
 
 TEST(ConversionRun, ABreakEndsSilently) {
