@@ -81,9 +81,9 @@ bool readTypedLine(Keyboard& keyboard, Text& line) {
 }
 
 Text promptAnswer(Console& console, TextView prompt) {
-  if (!console.keyboard.isTerminal()) return Text(answerItem(readPipedLine(console, prompt)));
   try {
-    return Text(answerItem(editLine(console, prompt)));
+    const Text typed = console.keyboard.isTerminal() ? editLine(console, prompt) : readPipedLine(console, prompt);
+    return Text(answerItem(typed));
   } catch (const KeyboardBreak&) {
     // The program ends silently; the shell's prompt starts on a line of its own.
     try {

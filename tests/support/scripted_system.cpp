@@ -1,6 +1,7 @@
 #include "scripted_system.h"
 
 #include <algorithm>
+#include <new>
 
 #include "failure.h"
 
@@ -13,11 +14,15 @@ class ScriptedInputFile final : public InputFile {
   ScriptedInputFile(ScriptedFileSystem& files, std::string name) : files_(files), name_(std::move(name)) {}
   size_t readBytes(char* buffer, size_t size) override {
     if (closed_) throw Failure(failure::fileIo);
+    if (files_.onRead) files_.onRead();
     const std::string& content = files_.files.at(name_).content;
     size_t take = std::min(size, content.size() - std::min(position_, content.size()));
     if (files_.readBlockLimit > 0) take = std::min(take, files_.readBlockLimit);
     if (files_.readFailsAt && position_ + take > *files_.readFailsAt) {
-      if (position_ >= *files_.readFailsAt) throw Failure(failure::fileIo);
+      if (position_ >= *files_.readFailsAt) {
+        if (files_.readRunsOutOfMemory) throw std::bad_alloc();
+        throw Failure(failure::fileIo);
+      }
       take = *files_.readFailsAt - position_;
     }
     std::copy_n(content.data() + position_, take, buffer);
@@ -112,6 +117,8 @@ Key ScriptedKeyboard::readKey() {
 }
 
 size_t ScriptedKeyboard::readBytes(char* buffer, size_t size) {
+  if (breakAfterBytes && pipedRead >= *breakAfterBytes) breakNow = true;
+  if (breakNow) return 0;
   const size_t take = std::min(size, piped.size() - pipedRead);
   std::copy_n(piped.data() + pipedRead, take, buffer);
   pipedRead += take;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +37,8 @@ class ScriptedFileSystem final : public FileSystem {
   // Failures to inject.
   std::map<std::string, int> openFails;   // by name: the failure of opening it
   std::optional<size_t> readFailsAt;      // a read that reaches this byte offset fails
+  bool readRunsOutOfMemory = false;       // ... with no memory left, not a file-system error
+  std::function<void()> onRead;           // called before every read of a source
   size_t readBlockLimit = 0;              // 0: a read gives as much as asked
   std::optional<size_t> diskRoom;         // bytes the output may still take
   std::optional<int> writeFailsAtLine;    // the nth line written (from 1) fails
@@ -58,6 +61,7 @@ class ScriptedKeyboard final : public Keyboard {
   size_t pipedRead = 0;
   std::deque<Key> keys;        // the keys typed; running out is the end of input
   std::optional<size_t> breakAfterKeys;  // a break comes when this many keys are read
+  std::optional<size_t> breakAfterBytes; // ... or this many piped bytes
   bool breakNow = false;
   std::vector<KeyboardMode> modes;
 

@@ -1,0 +1,44 @@
+#include "catalog/file_name.h"
+
+#include <gtest/gtest.h>
+
+#include "failure.h"
+
+namespace skymarks {
+namespace {
+
+TEST(FileName, NamesTriedForATypedName) {
+  struct Case {
+    const char* typed;
+    const char* separators;
+    std::vector<Text> names;
+  } cases[] = {
+      {"mycat", "/", {"MYCAT.VNX"}},
+      {"", "/", {".VNX"}},
+      {"MyCat.vnx", "/", {"MYCAT.VNX.VNX"}},
+      {"cats/m31", "/", {"CATS/M31.VNX", "cats/M31.VNX"}},
+      {"CATS/m31", "/", {"CATS/M31.VNX"}},  // the folder as typed is the same name
+      {"/home/ann/Cats/m31", "/", {"/HOME/ANN/CATS/M31.VNX", "/home/ann/Cats/M31.VNX"}},
+      {"c:\\cats\\m31", "/\\", {"C:\\CATS\\M31.VNX", "c:\\cats\\M31.VNX"}},
+      {"c:\\cats\\m31", "/", {"C:\\CATS\\M31.VNX"}},
+      {"\xe4\xb5x", "/", {"\xe4\xb5X.VNX"}},  // only a to z change
+  };
+  for (const Case& c : cases) EXPECT_EQ(sourceFileNames(c.typed, c.separators), c.names) << c.typed;
+}
+
+TEST(FileName, NamesNeverOpened) {
+  const Text fits(251, 'a');  // 251 + ".VNX" = 255
+  EXPECT_EQ(sourceFileNames(fits, "/").front().size(), 255u);
+  for (const Text& typed : {Text("a*"), Text("?"), Text("cats/*/m31"), Text("a\0b", 3), fits + "b", Text(255, 'd'),
+                            "d/" + Text(250, 'x')}) {
+    try {
+      sourceFileNames(typed, "/");
+      ADD_FAILURE() << typed;
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.number, failure::badFileName) << typed;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace skymarks

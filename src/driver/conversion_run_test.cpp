@@ -1,0 +1,214 @@
+#include "driver/conversion_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "failure.h"
+#include "scripted_system.h"
+
+namespace skymarks {
+namespace {
+
+const std::string banner =
+    "Skymarks, Version 1 \n"
+    "Utility to Add Constellation Names to existing catalogs for Vantrel\n"
+    " (either 3 or 12 letters)\n";
+const std::string namePrompt = "ENTER NAME OF EXISTING SOURCE CATALOG, WITHOUT EXTENSION > ";
+const std::string dialog =
+    "ADD CONSTELLATION TO WHICH NAME FIELD? (1-5) > 1\n"
+    "USE 3-CHAR ABBREVIATIONS OR FULL NAME? (3/F) > F\n"
+    "OVERWRITE ALL NON-BLANK ENTRIES IN NAME1? (Y/N) > Y\n"
+    "WILL OVERWRITE PREVIOUSLY EXISTING VALUES IN NAME1\n"
+    "Working......\n";
+const std::string complete = "CONVERSION COMPLETE - OUTPUT FILE IS 'NEW.VNX'. \n";
+const std::string writeFailure = "UNABLE TO WRITE TO CATALOG NEW.VNX\n";
+
+// A catalog line: field 1, then the position in columns 60-68 and 70-78.
+std::string line(const std::string& field1, const std::string& ra, const std::string& dec) {
+  std::string text = field1;
+  text.resize(59, ' ');
+  return text + std::string(9 - ra.size(), ' ') + ra + " " + std::string(9 - dec.size(), ' ') + dec;
+}
+
+const std::string sirius = line("Sirius", "6.6917", "-16.5461");
+const std::string vega = line("Vega", "18.5961", "38.7311");
+const std::string sirius1 = "CanisMajor  " + sirius.substr(12);
+const std::string vega1 = "Lyra        " + vega.substr(12);
+
+// One run on scripted parts: MYCAT.VNX holds `catalog`; the answers are piped.
+struct RunOnScript {
+  ScriptedFileSystem files;
+  ScriptedKeyboard keyboard;
+  ScriptedScreen screen;
+  ScriptedClock clock;
+
+  RunOnScript(const std::string& catalog, const std::string& answers) {
+    files.files["MYCAT.VNX"].content = catalog;
+    keyboard.piped = answers;
+    clock.events = &files.events;
+    clock.transcript = &screen.transcript;
+  }
+  void run() {
+    Console console(keyboard, screen, nullptr, clock);
+    conversionRun(console, files);
+  }
+  const std::string& output() const { return files.files.at("NEW.VNX").content; }
+  bool outputExists() const { return files.files.count("NEW.VNX") == 1; }
+};
+
+const std::string answers = "mycat\n1\nF\nY\n";
+
+TEST(ConversionRun, CompletionInTheOrderOfTheRun) {
+  RunOnScript run(sirius + "\r\n" + vega + "\r\n", answers);
+  run.run();
+  EXPECT_EQ(run.screen.transcript, banner + namePrompt + "mycat\n" + dialog + complete);
+  EXPECT_EQ(run.output(), sirius1 + "\r\n" + vega1 + "\r\n");
+  // The tone starts, the files close (source first), then the end waits for it.
+  EXPECT_EQ(run.files.events, (std::vector<std::string>{"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "tone",
+                                                         "close MYCAT.VNX", "close NEW.VNX", "wait for tone"}));
+  EXPECT_EQ(run.clock.tones, (std::vector<std::pair<int, int>>{{1000, 55}}));
+}
+
+TEST(ConversionRun, AnEmptyCatalogStillAsksEverything) {
+  RunOnScript run("", answers);
+  run.run();
+  EXPECT_EQ(run.screen.transcript, banner + namePrompt + "mycat\n" + dialog + complete);
+  EXPECT_EQ(run.output(), "");
+}
+
+// Each phase's failures print its report's message, and NEW.VNX holds what
+// that phase leaves.
+TEST(ConversionRun, EachFailurePrintsTheMessageOfItsPhase) {
+  const std::string catalog = sirius + "\r\n" + vega + "\r\n" + sirius + "\r\n";
+  const std::string head = banner + namePrompt + "mycat\n";
+  struct Case {
+    const char* what;
+    std::function<void(RunOnScript&)> arrange;
+    std::string answers;
+    std::string screen;
+    std::optional<std::string> output;  // nothing: NEW.VNX never created
+    std::vector<std::string> events;
+  } cases[] = {
+      {"no such catalog", [](RunOnScript& r) { r.files.files.clear(); }, answers,
+       head + "<BEEP>UNABLE TO OPEN mycat.VNX\n", std::nullopt, {}},
+      {"a wildcard in the name", [](RunOnScript&) {}, "my*\n", banner + namePrompt + "my*\n<BEEP>UNABLE TO OPEN my*.VNX\n",
+       std::nullopt, {}},
+      {"a catalog that is no ordinary file", [](RunOnScript& r) { r.files.files["MYCAT.VNX"].ordinary = false; },
+       answers, head + "<BEEP>UNABLE TO OPEN mycat.VNX\n", std::nullopt, {}},
+      {"NEW.VNX read-only", [](RunOnScript& r) { r.files.files["NEW.VNX"] = {"old", true, false}; }, answers,
+       head + writeFailure, "old", {"read MYCAT.VNX", "close MYCAT.VNX"}},
+      {"NEW.VNX taken by another run",
+       [](RunOnScript& r) { r.files.files["NEW.VNX"] = {"theirs", true, true, true}; }, answers, head + writeFailure,
+       "theirs", {"read MYCAT.VNX", "close MYCAT.VNX"}},
+      {"NEW.VNX is the catalog",
+       [](RunOnScript& r) {
+         r.files.files["MYCAT.VNX"].identity = 7;
+         r.files.files["NEW.VNX"] = {"same", true, true, false, 7};
+       },
+       answers, head + writeFailure, "same", {"read MYCAT.VNX", "write NEW.VNX", "close MYCAT.VNX"}},
+      {"a field answer too large for 32 bits", [](RunOnScript&) {}, "mycat\n1E39\n",
+       head + "ADD CONSTELLATION TO WHICH NAME FIELD? (1-5) > 1E39\n" + writeFailure, "",
+       {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "close NEW.VNX", "close MYCAT.VNX"}},
+      {"the answers end in the dialog", [](RunOnScript&) {}, "mycat\n1\n",
+       head + "ADD CONSTELLATION TO WHICH NAME FIELD? (1-5) > 1\nUSE 3-CHAR ABBREVIATIONS OR FULL NAME? (3/F) > \n" +
+           writeFailure,
+       "", {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "close NEW.VNX", "close MYCAT.VNX"}},
+      {"the file system fails reading line 2", [&](RunOnScript& r) { r.files.readFailsAt = sirius.size() + 5; },
+       answers, head + dialog + "ERROR READING mycat.VNX\n", sirius1 + "\r\n",
+       {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "close MYCAT.VNX", "close NEW.VNX"}},
+      {"no memory left reading line 2",
+       [&](RunOnScript& r) {
+         r.files.readFailsAt = sirius.size() + 5;
+         r.files.readRunsOutOfMemory = true;
+       },
+       answers, head + dialog + "ERROR READING mycat.VNX\n", sirius1 + "\r\n",
+       {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "close MYCAT.VNX", "close NEW.VNX"}},
+      {"line 3 longer than 32,750 characters",
+       [&](RunOnScript& r) { r.files.files["MYCAT.VNX"].content = catalog.substr(0, catalog.size() - 2) + std::string(32750, 'x'); },
+       answers, head + dialog + "ERROR READING mycat.VNX\n", sirius1 + "\r\n" + vega1 + "\r\n",
+       {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "close MYCAT.VNX", "close NEW.VNX"}},
+      {"a position too large for 32 bits in line 2",
+       [&](RunOnScript& r) { r.files.files["MYCAT.VNX"].content = sirius + "\r\n" + line("Vega", "1E39", "38") + "\r\n"; },
+       answers, head + dialog + writeFailure, sirius1 + "\r\n",
+       {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "close NEW.VNX", "close MYCAT.VNX"}},
+      {"the disk fills up in line 2", [&](RunOnScript& r) { r.files.diskRoom = sirius1.size() + 2 + 10; }, answers,
+       head + dialog + writeFailure, sirius1 + "\r\n" + vega1.substr(0, 10),
+       {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "close NEW.VNX", "close MYCAT.VNX"}},
+      {"closing the catalog fails at the end", [](RunOnScript& r) { r.files.closeFails["MYCAT.VNX"] = failure::fileIo; },
+       answers, head + dialog + complete + "ERROR READING mycat.VNX\n", sirius1 + "\r\n" + vega1 + "\r\n" + sirius1 + "\r\n",
+       {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "tone", "close MYCAT.VNX", "close NEW.VNX"}},
+      {"closing NEW.VNX fails in the write-failure report",
+       [&](RunOnScript& r) {
+         r.files.diskRoom = 0;
+         r.files.closeFails["NEW.VNX"] = failure::fileIo;
+       },
+       answers, head + dialog + "Error 57\n", "",
+       {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "close NEW.VNX", "close MYCAT.VNX"}},
+      {"the answers end at the catalog name", [](RunOnScript&) {}, "", banner + namePrompt + "\nError 24\n",
+       std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    RunOnScript run(catalog, c.answers);
+    c.arrange(run);
+    run.run();
+    EXPECT_EQ(run.screen.transcript, c.screen) << c.what;
+    if (c.output) {
+      ASSERT_TRUE(run.outputExists()) << c.what;
+      EXPECT_EQ(run.output(), *c.output) << c.what;
+    } else {
+      EXPECT_FALSE(run.outputExists()) << c.what;
+    }
+    if (!c.events.empty()) {
+      EXPECT_EQ(run.files.events, c.events) << c.what;
+    }
+    EXPECT_FALSE(run.clock.waitedForTone && run.clock.tones.size() != 1) << c.what;
+  }
+}
+
+// However many lines came before, a failing line leaves every one of them in
+// NEW.VNX, and nothing after it.
+TEST(ConversionRun, EveryLineBeforeAFailureIsWritten) {
+  for (const size_t failing : {0u, 1u, 2u, 31u, 32u, 33u, 64u, 100u}) {
+    std::string catalog;
+    std::string expected;
+    for (size_t i = 0; i < 120; ++i) {
+      catalog += (i == failing ? line("Bad", "1E39", "0") : sirius) + "\r\n";
+      if (i < failing) expected += sirius1 + "\r\n";
+    }
+    RunOnScript run(catalog, answers);
+    run.run();
+    EXPECT_EQ(run.output(), expected) << failing;
+    EXPECT_EQ(run.files.linesWritten, static_cast<int>(failing)) << failing;
+  }
+}
+
+TEST(ConversionRun, ABreakEndsSilently) {
+  {
+    // At a question: nothing more is printed, every file is closed.
+    RunOnScript run(sirius + "\r\n", answers);
+    run.keyboard.breakAfterBytes = 8;  // "mycat\n1\n": at the width question
+    run.run();
+    EXPECT_EQ(run.screen.transcript, banner + namePrompt + "mycat\n" +
+                                         "ADD CONSTELLATION TO WHICH NAME FIELD? (1-5) > 1\n" +
+                                         "USE 3-CHAR ABBREVIATIONS OR FULL NAME? (3/F) > \n");
+    EXPECT_EQ(run.output(), "");
+    EXPECT_EQ(run.files.events, (std::vector<std::string>{"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX",
+                                                           "close MYCAT.VNX", "close NEW.VNX"}));
+  }
+  {
+    // During the loop: NEW.VNX is complete; the completion message and the
+    // tone are left out.
+    RunOnScript run(sirius + "\r\n" + vega + "\r\n", answers);
+    run.files.onRead = [&] { run.keyboard.breakNow = true; };
+    run.run();
+    EXPECT_EQ(run.screen.transcript, banner + namePrompt + "mycat\n" + dialog);
+    EXPECT_EQ(run.output(), sirius1 + "\r\n" + vega1 + "\r\n");
+    EXPECT_TRUE(run.clock.tones.empty());
+    EXPECT_EQ(run.files.events.back(), "close NEW.VNX");
+  }
+}
+
+}  // namespace
+}  // namespace skymarks
