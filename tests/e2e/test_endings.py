@@ -4,7 +4,7 @@ import resource
 import unittest
 
 from skymarks_run import (BANNER, COMPLETE, NAME_PROMPT, WORKING, WRITE_FAILURE, ProgramTestCase,
-                          answers_for, dialog_screen)
+                          answers_for, dialog_screen, not_under_wine)
 
 
 
@@ -78,6 +78,7 @@ class OpenFailure(ProgramTestCase):
         self.assertEqual(run.stdout, BANNER + NAME_PROMPT + "A\x00B\nUNABLE TO OPEN A\x00B.VNX\n")
         self.assertEqual(run.output, b"keep me\r\n")
 
+    @not_under_wine("runs as another user")
     def test_unreadable_catalog(self):
         os.chmod(self.folder, 0o777)
         self.write("MYCAT.VNX", CATALOG, mode=0o200)
@@ -95,6 +96,7 @@ class WriteFailure(ProgramTestCase):
         self.assertEqual(run.stdout, BANNER + NAME_PROMPT + "mycat\n" + WRITE_FAILURE)
         self.assertTrue(os.path.isdir(os.path.join(self.folder, "NEW.VNX")))
 
+    @not_under_wine("runs as another user")
     def test_read_only_output(self):
         os.chmod(self.folder, 0o777)
         self.write("MYCAT.VNX", CATALOG, mode=0o644)
@@ -155,6 +157,7 @@ class WriteFailure(ProgramTestCase):
                     self.assertEqual(run.stdout, BANNER + NAME_PROMPT + "mycat\n" + dialog_screen("1", "F") + WORKING + message)
                     self.assertEqual(run.output, b"".join(converted[:at]))
 
+    @not_under_wine("file-size limits")
     def test_disk_full_during_the_loop(self):
         lines = [catalog_line("", f"Star {i:05d}", "6.6917", "-16.5461") for i in range(200)]
         expected = b"".join(b"CanisMajor  " + line[12:] for line in lines)

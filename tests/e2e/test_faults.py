@@ -13,7 +13,7 @@ import time
 import unittest
 
 import reference
-from skymarks_run import PROGRAM
+from skymarks_run import COMMAND, UNDER_WINE, not_under_wine
 from fault_support import (COMPLETE, FIELD_PROMPT, KEEP, NAME_PROMPT, WORKING, WRITE_FAILURE, Dialog,
                            FaultTestCase, answers, catalog_lines, close_fd, copied, file_size_limit, mount_small_disk,
                            unmount, unprivileged)
@@ -29,6 +29,7 @@ def keep_catalog():
     return [(b"L%02d-" % i + bytes(range(0x41, 0x5b)) * 40)[:n] for i, n in enumerate(lengths)]
 
 
+@not_under_wine("file-size limits")
 class DiskFull(FaultTestCase):
     """The output's file system takes no more bytes: NEW.VNX keeps every byte
     that was accepted, the run says so and stops."""
@@ -147,6 +148,8 @@ class OutputUnwritable(FaultTestCase):
         }
         for what, make in cases.items():
             with self.subTest(what):
+                if UNDER_WINE and what == "read-only folder":
+                    self.skipTest("not under wine: Windows has no read-only folders")
                 self.empty_folder()
                 self.write("MYCAT.VNX", b"AB\r\n")
                 self.give_to_nobody()
@@ -213,7 +216,7 @@ class ScreenGone(FaultTestCase):
         fcntl.fcntl(write_end, F_SETPIPE_SZ, 4096)
         os.set_blocking(write_end, False)
         os.write(write_end, b"#" * 4096)  # full before the program starts
-        process = subprocess.Popen([PROGRAM], cwd=self.folder, stdin=subprocess.PIPE, stdout=write_end,
+        process = subprocess.Popen(COMMAND, cwd=self.folder, stdin=subprocess.PIPE, stdout=write_end,
                                    stderr=subprocess.PIPE)
         os.close(write_end)
         process.stdin.write(answers(b"mycat", *KEEP))
@@ -361,6 +364,8 @@ class SourceNotACatalog(FaultTestCase):
         }
         for what, make in cases.items():
             with self.subTest(what):
+                if UNDER_WINE and what == "unreadable":
+                    self.skipTest("not under wine: runs as another user (wine runs as its prefix's owner)")
                 self.empty_folder()
                 self.give_to_nobody()
                 self.write("NEW.VNX", STALE, mode=0o666)

@@ -5,7 +5,7 @@ import subprocess
 import time
 import unittest
 
-from skymarks_run import PROGRAM, WRITE_FAILURE, ProgramTestCase, answers_for
+from skymarks_run import COMMAND, WRITE_FAILURE, ProgramTestCase, answers_for
 
 
 def catalog_line(field1, ra, dec):
@@ -17,7 +17,7 @@ class OneWriter(ProgramTestCase):
         self.write("A.VNX", catalog_line("Sirius", "6.6917", "-16.5461") * 3000)
         self.write("B.VNX", catalog_line("Vega", "18.5961", "38.7311") * 3000)
         # Run A opens NEW.VNX, then waits at the field question.
-        first = subprocess.Popen([PROGRAM], cwd=self.folder, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        first = subprocess.Popen(COMMAND, cwd=self.folder, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                  stderr=subprocess.PIPE)
         first.stdin.write(b"A\n")
         first.stdin.flush()

@@ -13,7 +13,7 @@ import tempfile
 import time
 import unittest
 
-from skymarks_run import PROGRAM
+from skymarks_run import COMMAND, UNDER_WINE
 
 NOBODY = 65534
 WRITE_FAILURE = b"UNABLE TO WRITE TO CATALOG NEW.VNX\n"
@@ -72,8 +72,9 @@ def close_fd(fd):
 
 
 def unprivileged():
-    """A preexec step that makes file modes count: root ignores them."""
-    return as_nobody if os.geteuid() == 0 else None
+    """A preexec step that makes file modes count: root ignores them. Under
+    wine the program runs as the prefix's owner, whoever that is."""
+    return as_nobody if os.geteuid() == 0 and not UNDER_WINE else None
 
 
 class Ended:
@@ -141,7 +142,7 @@ class FaultTestCase(unittest.TestCase):
     def run_program(self, typed, cwd=None, preexec_fn=None, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                     timeout=60):
         """Runs skymarks with `typed` on standard input; checks a clean end."""
-        process = subprocess.Popen([PROGRAM], cwd=cwd or self.folder, stdin=stdin, stdout=stdout,
+        process = subprocess.Popen(COMMAND, cwd=cwd or self.folder, stdin=stdin, stdout=stdout,
                                    stderr=subprocess.PIPE, preexec_fn=preexec_fn)
         try:
             out, err = process.communicate(typed if stdin == subprocess.PIPE else None, timeout=timeout)
@@ -160,7 +161,7 @@ class Dialog:
 
     def __init__(self, test, cwd=None, preexec_fn=None, stdin=subprocess.PIPE):
         self.test = test
-        self.process = subprocess.Popen([PROGRAM], cwd=cwd or test.folder, stdin=stdin,
+        self.process = subprocess.Popen(COMMAND, cwd=cwd or test.folder, stdin=stdin,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=preexec_fn)
         self.screen = b""
         self.seen = 0  # the screen up to here has been waited for

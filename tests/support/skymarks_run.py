@@ -1,10 +1,27 @@
 """Runs the built skymarks program in a temporary directory on real files."""
 import os
+import shlex
 import subprocess
 import tempfile
 import unittest
 
 PROGRAM = os.environ.get("SKYMARKS", "skymarks")
+# The command that starts the program: SKYMARKS_COMMAND (such as
+# "wine /path/skymarks.exe") when it is set, else the program itself.
+COMMAND = shlex.split(os.environ["SKYMARKS_COMMAND"]) if os.environ.get("SKYMARKS_COMMAND") else [PROGRAM]
+# The program is the Windows build, run under wine: cases that cannot apply
+# there are skipped, and the Windows-only ones run.
+UNDER_WINE = os.environ.get("SKYMARKS_UNDER_WINE") == "1"
+
+
+def not_under_wine(reason):
+    """Skips a case (or a class of them) that cannot apply under wine."""
+    return unittest.skipIf(UNDER_WINE, f"not under wine: {reason}")
+
+
+def only_under_wine(reason):
+    """Runs a Windows-only case only against the Windows build."""
+    return unittest.skipUnless(UNDER_WINE, f"the Windows build only: {reason}")
 SOURCE = os.environ.get("SKYMARKS_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
 
 BANNER = ("Skymarks, Version 1 \n"
@@ -35,7 +52,7 @@ def run_program(folder, answers, timeout=60, preexec_fn=None, stdout=subprocess.
     """Runs skymarks in `folder` with `answers` (bytes or str, one line each) on stdin."""
     if isinstance(answers, str):
         answers = answers.encode("latin-1")
-    completed = subprocess.run([PROGRAM], input=answers, cwd=folder, stdout=stdout,
+    completed = subprocess.run(COMMAND, input=answers, cwd=folder, stdout=stdout,
                                stderr=subprocess.PIPE, timeout=timeout, preexec_fn=preexec_fn)
     return Run(completed, folder)
 

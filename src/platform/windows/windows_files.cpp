@@ -55,12 +55,17 @@ std::wstring wideName(const std::string& name) {
   return wide;
 }
 
+enum class Use { reading, writing };
+
 // Takes an open handle that must be an ordinary disk file: NUL, CON, AUX,
-// COM1, pipes and folders are closed and refused.
-FileIdentity keepOrdinaryFile(HANDLE handle) {
+// COM1, pipes and folders are closed and refused. So is a file marked
+// read-only that opened for writing all the same: Windows refuses to open
+// one, but wine keeps the attribute in the file's mode, which root may write.
+FileIdentity keepOrdinaryFile(HANDLE handle, Use use) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+      (use == Use::writing && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)) {
     ::CloseHandle(handle);
     throw Failure(failure::fileAccess);
   }
@@ -79,7 +84,7 @@ void closeHandle(HANDLE& handle) {
 
 class WindowsInputFile final : public InputFile {
  public:
-  explicit WindowsInputFile(HANDLE handle) : handle_(handle), identity_(keepOrdinaryFile(handle)) {}
+  explicit WindowsInputFile(HANDLE handle) : handle_(handle), identity_(keepOrdinaryFile(handle, Use::reading)) {}
   ~WindowsInputFile() override {
     if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
   }
@@ -104,7 +109,7 @@ class WindowsInputFile final : public InputFile {
 
 class WindowsOutputFile final : public OutputFile {
  public:
-  explicit WindowsOutputFile(HANDLE handle) : handle_(handle), identity_(keepOrdinaryFile(handle)) {}
+  explicit WindowsOutputFile(HANDLE handle) : handle_(handle), identity_(keepOrdinaryFile(handle, Use::writing)) {}
   ~WindowsOutputFile() override {
     if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
   }
