@@ -13,7 +13,14 @@ import tempfile
 import time
 import unittest
 
+from skymarks_run import UNDER_WINE
 from terminal_pane import *  # noqa: F401,F403
+
+
+def setUpModule():
+    if UNDER_WINE:
+        raise unittest.SkipTest("not under wine: the POSIX terminal (its settings, signals, job control); "
+                                "test_windows_console tests the Windows console")
 
 
 class LineEditing(TerminalTestCase):
