@@ -1,9 +1,17 @@
-// skymarks: adds constellation names to a catalog. No arguments; exit status 0.
+// skymarks: adds constellation names to a catalog. Only --version and --help
+// are arguments; exit status 0.
+#include <cstdio>
+
+#include "driver/command_line.h"
 #include "driver/conversion_run.h"
 #include "platform/system.h"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace skymarks;
+  if (const auto reply = commandLineReply(argc, argv)) {
+    std::fwrite(reply->data(), 1, reply->size(), stdout);
+    return 0;
+  }
   try {
     const std::unique_ptr<System> system = makeSystem();
     Console console(*system->keyboard, *system->screen, system->echo, *system->clock);

@@ -9,18 +9,11 @@ import pty
 import shlex
 import signal
 import subprocess
-import tempfile
 import time
 import unittest
 
-from skymarks_run import UNDER_WINE
+from skymarks_run import UNDER_WINE, FolderTestCase, skip_unless_posix_program, start_program
 from terminal_pane import *  # noqa: F401,F403
-
-
-def setUpModule():
-    if UNDER_WINE:
-        raise unittest.SkipTest("not under wine: the POSIX terminal (its settings, signals, job control); "
-                                "test_windows_console tests the Windows console")
 
 
 class LineEditing(TerminalTestCase):
@@ -36,8 +29,9 @@ class LineEditing(TerminalTestCase):
             ("erasing stops at the prompt", ["ab", BACKSPACE, BACKSPACE, BACKSPACE, LEFT, "x"], "x"),
             ("other keys do nothing", ["ab", ("key", "Up"), ("key", "Right"), ("key", "Down"), ("key", "Home"),
                                        ("key", "End"), ("key", "DC"), ("key", "IC"), ("key", "PPage"),
-                                       ("key", "F1"), ("key", "F5"), ("key", "F12"), b"\x1b[[A", b"\x1b[1;5D",
-                                       b"\x1bOA", "c"], "abc"),
+                                       ("key", "F1"), ("key", "F5"), ("key", "F12"),
+                                       # F1 of the Linux console, which wine's console does not know
+                                       *([] if UNDER_WINE else [b"\x1b[[A"]), b"\x1b[1;5D", b"\x1bOA", "c"], "abc"),
             ("an Esc and a key that starts no sequence are two keys", ["ab", b"\x1bx", "c"], "xc"),
             ("control characters and 8-bit bytes echo as one column each",
              ["a", ("key", "C-a"), ("key", "Tab"), b"\xe9", ("key", "C-y"), "b"], "a????b"),
@@ -45,6 +39,8 @@ class LineEditing(TerminalTestCase):
         ]
         for what, steps, echo in cases:
             with self.subTest(what):
+                if what.startswith("an Esc and a key") and UNDER_WINE:
+                    self.skipTest("the program runs under wine: its console takes Esc and a key for Alt and the key")
                 pane = self.start()
                 for step in steps + ["!"]:
                     pane.press(step)
@@ -81,6 +77,8 @@ class LineEditing(TerminalTestCase):
         self.expect_screen(pane, BANNER + rows_of(NAME_PROMPT + answer, "UNABLE TO OPEN " + answer + ".VNX"))
         self.expect_ending(pane)
 
+    @skip_unless_posix_program("a console's cursor goes to the next row as soon as the last column is written, "
+                               "it never waits in column 81")
     def test_erasing_back_across_the_wrap(self):
         # A field answer of 16 characters makes the overwrite question end in
         # column 65, so the 255th character of its answer stands in column 80.
@@ -229,6 +227,8 @@ class Endings(TerminalTestCase):
         self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT + "1E39",
                                            "UNABLE TO WRITE TO CATALOG NEW.VNX"])
 
+    @skip_unless_posix_program("wine leaves Ctrl+C a signal of the terminal, which the pane's shell gets too "
+                               "(test_windows_console runs the program as a job of its own)")
     def test_a_break_while_typing(self):
         # Ctrl+C ends the run at once and silently; the shell gets a fresh line.
         pane = self.start()
@@ -246,6 +246,7 @@ class Endings(TerminalTestCase):
         self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT + "2", WIDTH_PROMPT.rstrip()], (1, 7))
         self.assertEqual(self.output(), b"")  # created, then closed untouched
 
+    @skip_unless_posix_program("signals")
     def test_signals(self):
         # SIGINT is a break; SIGTERM and SIGHUP end the program by the signal,
         # the terminal's settings put back first.
@@ -263,6 +264,7 @@ class Endings(TerminalTestCase):
                 os.kill(pane.pid(), number)
                 self.expect_ending(pane, status)
 
+    @skip_unless_posix_program("signals")
     def test_stopped_and_continued(self):
         # While the program is stopped the terminal is as it was found; when
         # it is continued, keys are read and echoed by the program again.
@@ -278,6 +280,7 @@ class Endings(TerminalTestCase):
         pane.keys("C-c")
         self.expect_ending(pane)
 
+    @skip_unless_posix_program("signals")
     def test_sigterm_during_the_warning_pause(self):
         pane = self.start()
         self.answer(pane, "mycat", FIELD_PROMPT)
@@ -292,7 +295,7 @@ class ScreenNotATerminal(TerminalTestCase):
     def test_keys_from_the_terminal_and_a_transcript_in_a_file(self):
         # With the screen redirected to a file, the typed lines are written
         # there as finished, and no bell or cursor movement is.
-        pane = self.start(shlex.quote(PROGRAM) + " > transcript")
+        pane = self.start(PROGRAM_WORDS + " > transcript")
         transcript = os.path.join(self.folder, "transcript")
 
         def shows(text):
@@ -323,19 +326,19 @@ class ScreenNotATerminal(TerminalTestCase):
                              "Working......\n" + COMPLETE + "\n")
 
 
-class TerminalHangUp(unittest.TestCase):
+@skip_unless_posix_program("wine's console outlives the terminal and never tells the program it went away")
+class TerminalHangUp(FolderTestCase):
     def test_the_end_of_the_terminal_is_a_failure_not_a_loop(self):
         # The terminal goes away while an answer is awaited: the run ends.
-        with tempfile.TemporaryDirectory(prefix="skymarks-console-") as folder:
-            master, slave = pty.openpty()
-            process = subprocess.Popen([PROGRAM], cwd=folder, stdin=slave, stdout=slave, stderr=slave)
-            os.close(slave)
-            seen = b""
-            deadline = time.monotonic() + TIMEOUT
-            while NAME_PROMPT.encode() not in seen and time.monotonic() < deadline:
-                seen += os.read(master, 1000)
-            os.close(master)
-            self.assertEqual(process.wait(timeout=TIMEOUT), 0)
+        master, slave = pty.openpty()
+        process = start_program(cwd=self.folder, stdin=slave, stdout=slave, stderr=slave)
+        os.close(slave)
+        seen = b""
+        deadline = time.monotonic() + TIMEOUT
+        while NAME_PROMPT.encode() not in seen and time.monotonic() < deadline:
+            seen += os.read(master, 1000)
+        os.close(master)
+        self.assertEqual(process.wait(timeout=TIMEOUT), 0)
 
 
 if __name__ == "__main__":

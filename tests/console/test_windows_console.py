@@ -9,7 +9,7 @@ import shlex
 import time
 import unittest
 
-from skymarks_run import COMMAND, UNDER_WINE
+from skymarks_run import COMMAND, PROGRAM, UNDER_WINE
 from terminal_pane import *  # noqa: F401,F403
 
 # The console's input mode before and after the program, read in the same
@@ -36,53 +36,27 @@ class WindowsConsole(TerminalTestCase):
         self.assertNotEqual(before, "none")
         self.assertEqual(after, before)
 
-    def test_keys_at_the_catalog_name_question(self):
-        # Each case ends with a typed "!", so the screen is compared only once
-        # every key before it has been handled.
-        cases = [
-            ("typed characters are echoed", ["abc xyz"], "abc xyz"),
-            ("Backspace", ["abc", BACKSPACE], "ab"),
-            ("Left arrow", ["abc", LEFT], "ab"),
-            ("erasing stops at the prompt", ["ab", BACKSPACE, BACKSPACE, BACKSPACE, LEFT, "x"], "x"),
-            ("other keys do nothing", ["ab", ("key", "Up"), ("key", "Right"), ("key", "Home"), ("key", "F5"), "c"],
-             "abc"),
-            ("a character beyond ASCII takes one column", ["a\u00e9\u20acb"], "a??b"),
-        ]
-        for what, steps, echo in cases:
-            with self.subTest(what):
-                pane = self.start_program()
-                for step in steps + ["!"]:
-                    pane.press(step)
-                self.expect_screen(pane, BANNER + [NAME_PROMPT + echo + "!"],
-                                   cursor_after(*BANNER, NAME_PROMPT + echo + "!"))
-                pane.close()
-
-    def test_esc_erases_the_answer_and_enter_hands_on_the_rest(self):
-        pane = self.start_program()
-        pane.type("some name")
-        self.expect_screen(pane, BANNER + [NAME_PROMPT + "some name"])
-        pane.keys("Escape")
-        self.expect_screen(pane, BANNER + [NAME_PROMPT.rstrip()], cursor_after(*BANNER, NAME_PROMPT))
-        time.sleep(0.2)  # a lone Esc is told from a key's sequence by a pause
-        self.answer(pane, "mycat", FIELD_PROMPT)
-        self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT.rstrip()])
-
-    def test_255_characters_across_the_wrap(self):
-        # The answer starts in column 60 and wraps three times, the last
-        # character kept in column 80 of its row; the 256th and later keys are
-        # neither stored nor echoed. The open-failure message shows what was
-        # stored, on the row after it.
-        typed = "".join(chr(ord("a") + i % 26) for i in range(254))
-        pane = self.start_program()
-        pane.type(typed + "!ignored")
-        pane.press(BACKSPACE)
-        pane.type("Z")
-        answer = typed + "Z"
-        self.expect_screen(pane, BANNER + rows_of(NAME_PROMPT + answer))
+    def test_characters_beyond_ascii_in_the_console_code_page(self):
+        # With the screen in a file, the typed name is written there as it was
+        # stored: e acute as its byte in the console's code page (0x82 in 437
+        # and in 850, wine's in Western locales), a character the code page
+        # lacks (one beyond 16 bits, typed as two halves) as one "?". On the
+        # console each shows as "?".
+        command = " ".join(shlex.quote(part) for part in COMMAND) + " > transcript"
+        pane = self.start(command, job_control=False)
+        transcript = os.path.join(self.folder, "transcript")
+        pane.wait_until(lambda: os.path.exists(transcript) and NAME_PROMPT.encode() in self.read(transcript),
+                        "the name question in the transcript")
+        pane.type("a\u00e9\U0001F600b")
+        self.expect_screen(pane, ["a??b"], (5, 1))
         pane.keys("Enter")
-        pane.wait_for_text("UNABLE TO OPEN")
-        self.expect_screen(pane, BANNER + rows_of(NAME_PROMPT + answer, "UNABLE TO OPEN " + answer + ".VNX"))
-        self.expect_ending(pane)
+        pane.wait_for_end()
+        self.assertTrue(self.read(transcript).endswith(NAME_PROMPT.encode() + b"a\x82?b\nUNABLE TO OPEN a\x82?b.VNX\n"),
+                        self.read(transcript))
+
+    def read(self, path):
+        with open(path, "rb") as f:
+            return f.read()
 
     def test_erasing_back_across_the_wrap(self):
         # 30 characters after the 59 of the prompt: 9 of them on the second

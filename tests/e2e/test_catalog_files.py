@@ -1,11 +1,10 @@
 """How catalog lines are read and written, seen through whole runs of the program."""
 import unittest
 
-from skymarks_run import (BANNER, COMPLETE, NAME_PROMPT, WORKING, ProgramTestCase, answers_for)
+from skymarks_run import BANNER, COMPLETE, KEEP, NAME_PROMPT, WORKING, FolderTestCase, answers
 
-# Field 1, full name, only blank fields: the fixtures' lines have no blank
-# field 1, so every line is copied as it was read (cut to 100 characters).
-KEEP = ("1", "F", "N", "N")
+# The fixtures' lines have no blank field 1, so with KEEP every line is copied
+# as it was read (cut to 100 characters).
 KEEP_SCREEN = ("ADD CONSTELLATION TO WHICH NAME FIELD? (1-5) > 1\n"
                "USE 3-CHAR ABBREVIATIONS OR FULL NAME? (3/F) > F\n"
                "OVERWRITE ALL NON-BLANK ENTRIES IN NAME1? (Y/N) > N\n"
@@ -13,10 +12,10 @@ KEEP_SCREEN = ("ADD CONSTELLATION TO WHICH NAME FIELD? (1-5) > 1\n"
                "WILL ONLY OVERWRITE BLANK FIELDS IN NAME1\n")
 
 
-class LineRules(ProgramTestCase):
+class LineRules(FolderTestCase):
     def convert(self, source, name="CAT", typed="CAT"):
         self.write(f"{name}.VNX", source)
-        run = self.run_with(answers_for(typed, *KEEP))
+        run = self.run_program(answers(typed, *KEEP))
         self.assertEqual(run.stdout, BANNER + NAME_PROMPT + typed + "\n" + KEEP_SCREEN + WORKING + COMPLETE)
         return run.output
 
@@ -76,13 +75,13 @@ class LineRules(ProgramTestCase):
         self.assertEqual(self.convert(b"AB\r\n"), b"AB\r\n")
 
 
-class LineTooLong(ProgramTestCase):
+class LineTooLong(FolderTestCase):
     def test_read_fails_past_32750_characters(self):
         for what, source in [("CR-ended", b"ok\r\n" + b"y" * 32751 + b"\r\nnever\r\n"),
                              ("LF-only", b"ok\r" + b"y\n" * 16376)]:
             with self.subTest(what):
                 self.write("CAT.VNX", source)
-                run = self.run_with(answers_for("cat", *KEEP))
+                run = self.run_program(answers("cat", *KEEP))
                 self.assertEqual(run.stdout, BANNER + NAME_PROMPT + "cat\n" + KEEP_SCREEN + WORKING +
                                  "ERROR READING cat.VNX\n")
                 self.assertEqual(run.output, b"ok\r\n")

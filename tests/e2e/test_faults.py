@@ -1,6 +1,7 @@
-"""Fault runs of the built program: a disk that fills up, an output that
-cannot be written, a screen that goes away, answers that stop early, sources
-that are no catalog file, random bytes and lines at the length limit.
+"""Fault runs of the built program: a disk that fills up, a file system that
+fails, a screen that goes away, answers that stop early, random bytes and
+lines at the length limit. (What a run finds in its files, a catalog that
+cannot be opened or a NEW.VNX that cannot be written, is in test_endings.)
 
 Every run must end by itself with exit status 0, nothing on standard error
 and no core file, and must leave NEW.VNX holding exactly what the run got to
@@ -13,10 +14,10 @@ import time
 import unittest
 
 import reference
-from skymarks_run import COMMAND, UNDER_WINE, not_under_wine
-from fault_support import (COMPLETE, FIELD_PROMPT, KEEP, NAME_PROMPT, WORKING, WRITE_FAILURE, Dialog,
-                           FaultTestCase, answers, catalog_lines, close_fd, copied, file_size_limit, mount_small_disk,
-                           unmount, unprivileged)
+from fault_support import Dialog, close_fd, file_size_limit, mount_small_disk, unmount
+from skymarks_run import (BANNER, COMPLETE, FIELD_PROMPT, KEEP, NAME_PROMPT, WORKING, WRITE_ALL, WRITE_FAILURE,
+                          FolderTestCase, answers, catalog_line, catalog_lines, copied, skip_unless_posix_program,
+                          start_program)
 
 STALE = b"an older NEW.VNX\r\n"
 
@@ -29,47 +30,59 @@ def keep_catalog():
     return [(b"L%02d-" % i + bytes(range(0x41, 0x5b)) * 40)[:n] for i, n in enumerate(lengths)]
 
 
-@not_under_wine("file-size limits")
-class DiskFull(FaultTestCase):
+@skip_unless_posix_program("file-size limits (RLIMIT_FSIZE)")
+class DiskFull(FolderTestCase):
     """The output's file system takes no more bytes: NEW.VNX keeps every byte
     that was accepted, the run says so and stops."""
 
     def test_file_size_limit_at_every_kind_of_offset(self):
-        lines = keep_catalog()
-        self.write("MYCAT.VNX", b"\r\n".join(lines) + b"\r\n")
-        full = copied(lines)
-        line_ends = [len(copied(lines[:n])) for n in range(len(lines) + 1)]
+        # Lines copied as they were read, of every interesting length.
+        kept = keep_catalog()
+        kept_full = copied(kept)
+        line_ends = [len(copied(kept[:n])) for n in range(len(kept) + 1)]
         offsets = set(range(0, 40))                                  # the first few lines, byte by byte
         offsets |= {end + d for end in line_ends for d in (-2, -1, 0, 1)}  # around every line end
-        offsets |= set(range(0, len(full), 37))                      # and across the rest
-        for limit in sorted(o for o in offsets if 0 <= o <= len(full)):
-            with self.subTest(limit=limit):
-                ended = self.run_program(answers(b"mycat", *KEEP), preexec_fn=file_size_limit(limit))
-                if limit < len(full):
-                    self.assertTrue(ended.stdout.endswith(WORKING + WRITE_FAILURE), ended.stdout)
-                    self.assertEqual(self.output(), full[:limit])
-                else:
-                    self.assertTrue(ended.stdout.endswith(WORKING + COMPLETE), ended.stdout)
-                    self.assertEqual(self.output(), full)
+        offsets |= set(range(0, len(kept_full), 37))                 # and across the rest
+        # Lines whose field is written, across more than one batch of lines.
+        stars = [catalog_line("", f"Star {i:05d}", "6.6917", "-16.5461") for i in range(200)]
+        stars_full = b"".join(b"CanisMajor  " + line[12:] for line in stars)
+        cases = {
+            "lines copied": (b"\r\n".join(kept) + b"\r\n", KEEP, kept_full, offsets),
+            "lines converted": (b"".join(stars), WRITE_ALL, stars_full,
+                                {1, 79, 80, 81, 160, 5000, len(stars_full) - 1, len(stars_full)}),
+        }
+        for what, (source, typed, full, limits) in cases.items():
+            self.write("MYCAT.VNX", source)
+            for limit in sorted(o for o in limits if 0 <= o <= len(full)):
+                with self.subTest(what, limit=limit):
+                    run = self.run_program(answers("mycat", *typed), preexec_fn=file_size_limit(limit))
+                    if limit < len(full):
+                        self.assertTrue(run.stdout.endswith(WORKING + WRITE_FAILURE), run.stdout)
+                        # The lines written so far stay; the last may be cut.
+                        self.assertEqual(self.output(), full[:limit])
+                    else:
+                        self.assertTrue(run.stdout.endswith(WORKING + COMPLETE), run.stdout)
+                        self.assertEqual(self.output(), full)
 
     def test_limit_reached_while_emptying_a_stale_output(self):
         # Emptying never needs room: the limit bites at the first line only.
         self.write("MYCAT.VNX", b"first line\r\n")
         self.write("NEW.VNX", STALE * 100)
-        ended = self.run_program(answers(b"mycat", *KEEP), preexec_fn=file_size_limit(4))
-        self.assertTrue(ended.stdout.endswith(WORKING + WRITE_FAILURE), ended.stdout)
+        run = self.run_program(answers("mycat", *KEEP), preexec_fn=file_size_limit(4))
+        self.assertTrue(run.stdout.endswith(WORKING + WRITE_FAILURE), run.stdout)
         self.assertEqual(self.output(), b"firs")
 
 
-class RealDiskFull(FaultTestCase):
+class RealDiskFull(FolderTestCase):
     """A small file system of its own (root only): the disk really fills."""
 
     def setUp(self):
         super().setUp()
         self.disk = self.path("disk")
         os.mkdir(self.disk)
-        if not mount_small_disk(self.disk, 64 * 1024):
-            self.skipTest("cannot mount a small file system here")
+        cannot = mount_small_disk(self.disk, 64 * 1024)
+        if cannot:
+            self.skipTest(cannot)
         self.addCleanup(unmount, self.disk)
         self.lines = [b"Star %06d " % i + b"x" * 80 for i in range(2000)]
         self.write("MYCAT.VNX", b"\r\n".join(self.lines) + b"\r\n")
@@ -78,8 +91,8 @@ class RealDiskFull(FaultTestCase):
         self.typed = os.path.join(self.folder, "mycat").encode()
 
     def test_disk_fills_during_the_loop(self):
-        ended = self.run_program(answers(self.typed, *KEEP), cwd=self.disk)
-        self.assertTrue(ended.stdout.endswith(WORKING + WRITE_FAILURE), ended.stdout)
+        run = self.run_program(answers(self.typed, *KEEP), cwd=self.disk)
+        self.assertTrue(run.stdout.endswith(WORKING + WRITE_FAILURE), run.stdout)
         written = self.output(self.disk)
         full = copied(self.lines)
         self.assertLess(len(written), len(full))
@@ -98,68 +111,13 @@ class RealDiskFull(FaultTestCase):
             except OSError:
                 pass
         dialog.type(answers(*KEEP))
-        ended = dialog.end()
-        self.assertTrue(ended.stdout.endswith(WORKING + WRITE_FAILURE), ended.stdout)
+        run = dialog.end()
+        self.assertTrue(run.stdout.endswith(WORKING + WRITE_FAILURE), run.stdout)
         self.assertEqual(self.output(self.disk), b"")
 
 
-class OutputUnwritable(FaultTestCase):
-    """NEW.VNX cannot be opened for writing: the write-failure message right
-    after the catalog name, and whatever stands there is left alone."""
-
-    def test_outputs_that_cannot_be_written(self):
-        def read_only():
-            self.write("NEW.VNX", STALE, mode=0o444)
-            return lambda: self.assertEqual(self.output(), STALE)
-
-        def folder_read_only():
-            os.chmod(self.folder, 0o555)
-            return lambda: self.assertFalse(os.path.lexists(self.path("NEW.VNX")))
-
-        def fifo():
-            os.mkfifo(self.path("NEW.VNX"))
-            return lambda: self.assertTrue(os.path.exists(self.path("NEW.VNX")))
-
-        def fifo_with_a_reader():
-            os.mkfifo(self.path("NEW.VNX"))
-            reader = os.open(self.path("NEW.VNX"), os.O_RDONLY | os.O_NONBLOCK)
-            self.addCleanup(os.close, reader)
-
-            return lambda: self.assertEqual(os.read(reader, 100), b"")  # nothing was written
-
-        def device(name):
-            def make():
-                os.symlink(name, self.path("NEW.VNX"))
-                return lambda: self.assertEqual(os.readlink(self.path("NEW.VNX")), name)
-            return make
-
-        def dangling_link():
-            os.symlink("no such folder/NEW.VNX", self.path("NEW.VNX"))
-            return lambda: self.assertFalse(os.path.exists(self.path("no such folder")))
-
-        cases = {
-            "read-only file": read_only,
-            "read-only folder": folder_read_only,
-            "a FIFO": fifo,
-            "a FIFO with a reader": fifo_with_a_reader,
-            "/dev/full": device("/dev/full"),
-            "/dev/null": device("/dev/null"),
-            "a link into a missing folder": dangling_link,
-        }
-        for what, make in cases.items():
-            with self.subTest(what):
-                if UNDER_WINE and what == "read-only folder":
-                    self.skipTest("not under wine: Windows has no read-only folders")
-                self.empty_folder()
-                self.write("MYCAT.VNX", b"AB\r\n")
-                self.give_to_nobody()
-                check = make()
-                ended = self.run_program(answers(b"mycat", *KEEP), preexec_fn=unprivileged())
-                self.assertTrue(ended.stdout.endswith(NAME_PROMPT + b"mycat\n" + WRITE_FAILURE), ended.stdout)
-                check()
-
-
-class FileSystemErrors(FaultTestCase):
+@skip_unless_posix_program("/proc")
+class FileSystemErrors(FolderTestCase):
     """Files that open as ordinary files but fail on reading or writing:
     /proc/self/mem has nothing at offset 0."""
 
@@ -171,19 +129,19 @@ class FileSystemErrors(FaultTestCase):
     def test_source_read_error(self):
         os.symlink("/proc/self/mem", self.path("MYCAT.VNX"))
         self.write("NEW.VNX", STALE)
-        ended = self.run_program(answers(b"mycat", *KEEP))
-        self.assertTrue(ended.stdout.endswith(WORKING + b"ERROR READING mycat.VNX\n"), ended.stdout)
+        run = self.run_program(answers(b"mycat", *KEEP))
+        self.assertTrue(run.stdout.endswith(WORKING + "ERROR READING mycat.VNX\n"), run.stdout)
         self.assertEqual(self.output(), b"")
 
     def test_output_write_error(self):
         self.write("MYCAT.VNX", b"AB\r\n")
         os.symlink("/proc/self/mem", self.path("NEW.VNX"))
-        ended = self.run_program(answers(b"mycat", *KEEP))
-        self.assertTrue(ended.stdout.endswith(WRITE_FAILURE), ended.stdout)
-        self.assertNotIn(COMPLETE, ended.stdout)
+        run = self.run_program(answers(b"mycat", *KEEP))
+        self.assertTrue(run.stdout.endswith(WRITE_FAILURE), run.stdout)
+        self.assertNotIn(COMPLETE, run.stdout)
 
 
-class ScreenGone(FaultTestCase):
+class ScreenGone(FolderTestCase):
     """Standard output closed, full or a broken pipe: the program neither
     hangs nor dies of a signal; NEW.VNX holds what the run got to."""
 
@@ -216,14 +174,13 @@ class ScreenGone(FaultTestCase):
         fcntl.fcntl(write_end, F_SETPIPE_SZ, 4096)
         os.set_blocking(write_end, False)
         os.write(write_end, b"#" * 4096)  # full before the program starts
-        process = subprocess.Popen(COMMAND, cwd=self.folder, stdin=subprocess.PIPE, stdout=write_end,
-                                   stderr=subprocess.PIPE)
+        process = start_program(cwd=self.folder, stdin=subprocess.PIPE, stdout=write_end, stderr=subprocess.PIPE)
         os.close(write_end)
         process.stdin.write(answers(b"mycat", *KEEP))
         process.stdin.close()
         time.sleep(0.3)
         with open(read_end, "rb") as screen:
-            shown = screen.read()
+            shown = screen.read().decode("latin-1")
         self.assertEqual(process.wait(timeout=60), 0)
         self.assertEqual(process.stderr.read(), b"")
         process.stderr.close()
@@ -261,7 +218,7 @@ class ScreenGone(FaultTestCase):
                 self.assertEqual(self.output(), output)
 
 
-class EndOfInput(FaultTestCase):
+class EndOfInput(FolderTestCase):
     """The answers stop in some phase of the run."""
 
     PATHS = {
@@ -280,13 +237,13 @@ class EndOfInput(FaultTestCase):
                     with self.subTest(path=path, answers=given, last_line_ended=last_line_ended):
                         self.write("NEW.VNX", STALE)
                         typed = answers(*whole[:given])
-                        ended = self.run_program(typed if last_line_ended else typed[:-1])
-                        self.assertTrue(ended.stdout.endswith(b"> \n" + WRITE_FAILURE), ended.stdout)
-                        self.assertNotIn(WORKING, ended.stdout)
+                        run = self.run_program(typed if last_line_ended else typed[:-1])
+                        self.assertTrue(run.stdout.endswith("> \n" + WRITE_FAILURE), run.stdout)
+                        self.assertNotIn(WORKING, run.stdout)
                         self.assertEqual(self.output(), b"")
             with self.subTest(path=path, answers="all"):
-                ended = self.run_program(answers(*whole))
-                self.assertTrue(ended.stdout.endswith(WORKING + COMPLETE), ended.stdout)
+                run = self.run_program(answers(*whole))
+                self.assertTrue(run.stdout.endswith(WORKING + COMPLETE), run.stdout)
 
     def test_answers_that_come_late_on_a_non_blocking_pipe(self):
         # A pipe with no answer in it yet is not the end of the input: the
@@ -297,84 +254,40 @@ class EndOfInput(FaultTestCase):
         dialog = Dialog(self, stdin=read_end)
         os.close(read_end)
         with open(write_end, "wb", buffering=0) as typing:
-            for line in (b"mycat",) + KEEP:
-                dialog.wait_for(b"> ")
+            for line in ("mycat",) + KEEP:
+                dialog.wait_for("> ")
                 time.sleep(0.05)
                 try:
-                    typing.write(line + b"\n")
+                    typing.write(answers(line))
                 except BrokenPipeError:
                     self.fail(f"the program stopped waiting for answers: {dialog.screen!r}")
-        ended = dialog.end()
-        self.assertTrue(ended.stdout.endswith(WORKING + COMPLETE), ended.stdout)
+        run = dialog.end()
+        self.assertTrue(run.stdout.endswith(WORKING + COMPLETE), run.stdout)
         self.assertEqual(self.output(), b"AB\r\n")
 
     def test_input_ends_before_the_catalog_name(self):
+        # `Error N` instead of a message, and NEW.VNX neither made nor touched.
         self.write("MYCAT.VNX", b"AB\r\n")
         cases = {
-            "empty input": ({}, b"Error 24\n"),
-            "/dev/null": ({"stdin": subprocess.DEVNULL}, b"Error 24\n"),
-            "closed": ({"stdin": None, "preexec_fn": close_fd(0)}, b"Error 25\n"),
-            "a folder": ({"stdin": "folder"}, b"Error 25\n"),
+            "empty input": ({}, "Error 24\n"),
+            "/dev/null": ({"stdin": subprocess.DEVNULL}, "Error 24\n"),
+            "closed": ({"stdin": None, "preexec_fn": close_fd(0)}, "Error 25\n"),
+            "a folder": ({"stdin": "folder"}, "Error 25\n"),
         }
         for what, (streams, line) in cases.items():
-            with self.subTest(what):
-                self.write("NEW.VNX", STALE)
-                if streams.get("stdin") == "folder":
-                    folder = os.open(self.folder, os.O_RDONLY | os.O_DIRECTORY)
-                    self.addCleanup(os.close, folder)
-                    streams = {"stdin": folder}
-                ended = self.run_program(b"", **streams)
-                self.assertTrue(ended.stdout.endswith(NAME_PROMPT + b"\n" + line), ended.stdout)
-                self.assertEqual(self.output(), STALE)
-
-
-class SourceNotACatalog(FaultTestCase):
-    """A source that is no readable ordinary file: the open-failure message,
-    no question asked, NEW.VNX untouched, and never a wait."""
-
-    def test_typed_name_holding_a_nul(self):
-        # No file name holds a NUL: nothing is opened, neither MYCAT nor MYCAT.VNX.
-        self.write("MYCAT", b"not a catalog\r\n")
-        self.write("MYCAT.VNX", b"AB\r\n")
-        for typed in (b"mycat\x00", b"mycat\x00.VNX", b"\x00"):
-            with self.subTest(typed=typed):
-                self.write("NEW.VNX", STALE)
-                ended = self.run_program(answers(typed, *KEEP))
-                self.assertTrue(ended.stdout.endswith(NAME_PROMPT + typed + b"\nUNABLE TO OPEN " + typed + b".VNX\n"),
-                                ended.stdout)
-                self.assertEqual(self.output(), STALE)
-
-    def test_sources_that_cannot_be_read(self):
-        def writer_held_fifo():
-            os.mkfifo(self.path("MYCAT.VNX"))
-            reader = os.open(self.path("MYCAT.VNX"), os.O_RDONLY | os.O_NONBLOCK)
-            writer = os.open(self.path("MYCAT.VNX"), os.O_WRONLY)
-            os.write(writer, b"AB\r\n")
-            self.addCleanup(os.close, reader)
-            self.addCleanup(os.close, writer)
-
-        cases = {
-            "a folder": lambda: os.mkdir(self.path("MYCAT.VNX")),
-            "a FIFO": lambda: os.mkfifo(self.path("MYCAT.VNX")),
-            "a FIFO with a writer": writer_held_fifo,
-            "unreadable": lambda: self.write("MYCAT.VNX", b"AB\r\n", mode=0o200),
-            "/dev/zero": lambda: os.symlink("/dev/zero", self.path("MYCAT.VNX")),
-            "a link to nowhere": lambda: os.symlink("NOWHERE.VNX", self.path("MYCAT.VNX")),
-            "a link to itself": lambda: os.symlink("MYCAT.VNX", self.path("MYCAT.VNX")),
-        }
-        for what, make in cases.items():
-            with self.subTest(what):
-                if UNDER_WINE and what == "unreadable":
-                    self.skipTest("not under wine: runs as another user (wine runs as its prefix's owner)")
-                self.empty_folder()
-                self.give_to_nobody()
-                self.write("NEW.VNX", STALE, mode=0o666)
-                make()
-                ended = self.run_program(answers(b"mycat", *KEEP), preexec_fn=unprivileged())
-                self.assertTrue(ended.stdout.endswith(NAME_PROMPT + b"mycat\nUNABLE TO OPEN mycat.VNX\n"),
-                                ended.stdout)
-                self.assertNotIn(FIELD_PROMPT, ended.stdout)
-                self.assertEqual(self.output(), STALE)
+            for before in (STALE, None):
+                with self.subTest(what, stale_output=before is not None):
+                    if before is None:
+                        os.remove(self.path("NEW.VNX"))
+                    else:
+                        self.write("NEW.VNX", before)
+                    if streams.get("stdin") == "folder":
+                        folder = os.open(self.folder, os.O_RDONLY | os.O_DIRECTORY)
+                        self.addCleanup(os.close, folder)
+                        streams = {"stdin": folder}
+                    run = self.run_program(b"", **streams)
+                    self.assertEqual(run.stdout, BANNER + NAME_PROMPT + "\n" + line)
+                    self.assertEqual(self.output(), before)
 
 
 def random_catalog(rng, size):
@@ -420,7 +333,7 @@ NAMES = prefixes({match[4:16].encode("latin-1") for *_, match in reference.ROWS}
 ABBREVIATIONS = prefixes({match[0:3].encode("latin-1") for *_, match in reference.ROWS})
 
 
-class RandomBytes(FaultTestCase):
+class RandomBytes(FolderTestCase):
     """Catalogs of random bytes: line for line the same structure in NEW.VNX,
     each line its first 100 characters, only the chosen field changed, and
     changed only to a constellation's abbreviation or name."""
@@ -431,8 +344,8 @@ class RandomBytes(FaultTestCase):
             with self.subTest(seed=seed, size=size):
                 source = random_catalog(random.Random(seed), size)
                 self.write("RANDOM.VNX", source)
-                ended = self.run_program(answers(b"random", *answers_after))
-                self.assertTrue(ended.stdout.endswith(WORKING + COMPLETE), ended.stdout[-300:])
+                run = self.run_program(answers(b"random", *answers_after))
+                self.assertTrue(run.stdout.endswith(WORKING + COMPLETE), run.stdout[-300:])
                 self.check_conversion(catalog_lines(source), self.output(), column, width, prefix)
 
     def check_conversion(self, lines, output, column, width, prefix):
@@ -458,7 +371,7 @@ class RandomBytes(FaultTestCase):
                 self.assertIn(out[first:last], NAMES, where)
 
 
-class LengthLimit(FaultTestCase):
+class LengthLimit(FolderTestCase):
     """Lines at the 32,750-character limit, wherever they stand."""
 
     def test_lines_at_the_limit(self):
@@ -466,18 +379,18 @@ class LengthLimit(FaultTestCase):
         # Source; what the screen ends with; NEW.VNX.
         cases = {
             "32,750 as the last line, unterminated": (b"A\r\n" + y, COMPLETE, b"A\r\n" + y[:100] + b"\r\n"),
-            "32,750 ended by Ctrl-Z": (b"A\r\n" + y + b"\x1a" + b"z" * 10, COMPLETE, b"A\r\n" + y[:100] + b"\r\n"),
+            "32,750 run by Ctrl-Z": (b"A\r\n" + y + b"\x1a" + b"z" * 10, COMPLETE, b"A\r\n" + y[:100] + b"\r\n"),
             "32,750 twice": (y + b"\r" + y + b"\r\n", COMPLETE, (y[:100] + b"\r\n") * 2),
-            "32,751 as the last line, unterminated": (b"A\r\nB\r\n" + y + b"y", b"ERROR READING mycat.VNX\n",
+            "32,751 as the last line, unterminated": (b"A\r\nB\r\n" + y + b"y", "ERROR READING mycat.VNX\n",
                                                        b"A\r\nB\r\n"),
-            "32,751 before a Ctrl-Z": (b"A\r\n" + y + b"y\x1a", b"ERROR READING mycat.VNX\n", b"A\r\n"),
-            "32,751 first": (y + b"y\r\nA\r\n", b"ERROR READING mycat.VNX\n", b""),
+            "32,751 before a Ctrl-Z": (b"A\r\n" + y + b"y\x1a", "ERROR READING mycat.VNX\n", b"A\r\n"),
+            "32,751 first": (y + b"y\r\nA\r\n", "ERROR READING mycat.VNX\n", b""),
         }
         for what, (source, end, output) in cases.items():
             with self.subTest(what):
                 self.write("MYCAT.VNX", source)
-                ended = self.run_program(answers(b"mycat", *KEEP))
-                self.assertTrue(ended.stdout.endswith(WORKING + end), ended.stdout[-200:])
+                run = self.run_program(answers(b"mycat", *KEEP))
+                self.assertTrue(run.stdout.endswith(WORKING + end), run.stdout[-200:])
                 self.assertEqual(self.output(), output)
 
 

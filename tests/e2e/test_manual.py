@@ -9,15 +9,13 @@ import tempfile
 import unittest
 import zipfile
 
-from skymarks_run import COMPLETE, PROGRAM, SOURCE, ProgramTestCase, not_under_wine, only_under_wine
+from skymarks_run import (COMPLETE, PROGRAM, SAMPLE_ANSWERS, SOURCE, UNDER_WINE, FolderTestCase, answers,
+                          program_command, project_version, skip_unless_posix_program)
 
 PAGE = os.path.join(SOURCE, "docs", "skymarks.1")
 EXAMPLES = os.path.join(SOURCE, "examples")
 README = os.path.join(SOURCE, "README.md")
 
-# The answers SAMPLE-expected.VNX was made for: field 3, abbreviations, blank
-# fields and fields beginning with UNK.
-SAMPLE_ANSWERS = ("SAMPLE", "3", "3", "N", "Y", "UNK")
 SAMPLE_COMMAND = "$ printf 'SAMPLE\\n3\\n3\\nN\\nY\\nUNK\\n' | ../build/skymarks"
 
 
@@ -53,8 +51,18 @@ class ManualPage(unittest.TestCase):
         self.assertEqual(set(numbers) - documented, set())
 
 
+    def test_names_the_version_the_program_prints(self):
+        with open(PAGE) as f:
+            heading = f.readline()
+        named = re.match(r'\.TH SKYMARKS 1 "[^"]*" "([^"]*)"', heading)
+        self.assertIsNotNone(named, heading)
+        done = subprocess.run(program_command("--version"), capture_output=True, text=True, timeout=60)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(named.group(1) + "\n", done.stdout)
+
+
 class Installation(unittest.TestCase):
-    @not_under_wine("the Windows build is installed as its zip lays it out (WindowsPackage)")
+    @skip_unless_posix_program("the Windows build installs as its zip lays it out (WindowsPackage)")
     def test_install_puts_program_and_manual_under_the_prefix(self):
         build_dir = os.path.dirname(os.path.abspath(PROGRAM))
         with tempfile.TemporaryDirectory(prefix="skymarks-install-") as prefix:
@@ -73,17 +81,15 @@ class Installation(unittest.TestCase):
             self.assertEqual(found.stdout.strip(), page, found.stderr)
 
 
-@only_under_wine("the zip of the Windows build")
+@unittest.skipUnless(UNDER_WINE, "the zip of the Windows build")
 class WindowsPackage(unittest.TestCase):
     def test_the_zip_holds_the_program_the_readme_and_the_manual_as_text(self):
         build_dir = os.path.dirname(os.path.abspath(PROGRAM))
-        with open(os.path.join(SOURCE, "CMakeLists.txt")) as f:
-            version = re.search(r"project\(skymarks VERSION ([0-9.]+)", f.read()).group(1)
         with tempfile.TemporaryDirectory(prefix="skymarks-zip-") as out:
             done = subprocess.run(["cpack", "--config", os.path.join(build_dir, "CPackConfig.cmake"), "-B", out],
                                   capture_output=True, text=True, timeout=120)
             self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
-            top = f"skymarks-{version}-win64"
+            top = f"skymarks-{project_version()}-win64"
             with zipfile.ZipFile(os.path.join(out, top + ".zip")) as package:
                 self.assertEqual(sorted(package.namelist()),
                                  [f"{top}/README.txt", f"{top}/skymarks.exe", f"{top}/skymarks.txt"])
@@ -103,7 +109,7 @@ class WindowsPackage(unittest.TestCase):
         self.assertEqual(text.split(), shown.split())
 
 
-class SampleCatalog(ProgramTestCase):
+class SampleCatalog(FolderTestCase):
     def test_sample_files_are_what_the_generator_makes(self):
         done = subprocess.run([sys.executable, os.path.join(EXAMPLES, "make_sample.py"), "--check"],
                               capture_output=True, text=True, timeout=120)
@@ -111,7 +117,7 @@ class SampleCatalog(ProgramTestCase):
 
     def run_sample(self):
         shutil.copy(os.path.join(EXAMPLES, "SAMPLE.VNX"), self.folder)
-        return self.run_with("".join(a + "\n" for a in SAMPLE_ANSWERS))
+        return self.run_program(answers(*SAMPLE_ANSWERS))
 
     def test_whole_run_gives_the_expected_catalog(self):
         run = self.run_sample()

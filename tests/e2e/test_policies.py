@@ -5,7 +5,7 @@ import random
 import unittest
 
 import reference
-from skymarks_run import ProgramTestCase, answers_for
+from skymarks_run import FolderTestCase, answers
 
 BLANKS12 = " " * 12
 
@@ -50,16 +50,16 @@ def random_line(rng):
     return line
 
 
-class Policies(ProgramTestCase):
+class Policies(FolderTestCase):
     def test_every_policy_on_every_field(self):
         rng = random.Random(1875)
         for field in range(1, 6):
             column = 12 * field - 11
-            for what, (answers, width, overwrite_prefix, suffix_prefix) in POLICIES.items():
+            for what, (answers_after, width, overwrite_prefix, suffix_prefix) in POLICIES.items():
                 with self.subTest(field=field, policy=what):
                     lines = [random_line(rng) for _ in range(600)]
                     self.write("GEN.VNX", "\r\n".join(lines) + "\r\n")
-                    run = self.run_with(answers_for("gen", str(field), *answers))
+                    run = self.run_program(answers("gen", str(field), *answers_after))
                     self.assertIn("CONVERSION COMPLETE", run.stdout)
                     written = run.output.decode("latin-1").split("\r\n")
                     self.assertEqual(written.pop(), "")

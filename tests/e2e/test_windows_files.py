@@ -3,11 +3,10 @@ build under wine: devices, drive letters and backslashes, letter case, the
 read-only attribute."""
 import os
 import subprocess
+import unittest
 
-from skymarks_run import (BANNER, COMMAND, COMPLETE, NAME_PROMPT, WORKING, WRITE_FAILURE, ProgramTestCase, answers_for,
-                          only_under_wine)
-
-WRITE_ALL = ("1", "F", "Y")
+from skymarks_run import (BANNER, COMMAND, COMPLETE, NAME_PROMPT, UNDER_WINE, WORKING, WRITE_ALL, WRITE_FAILURE,
+                          FolderTestCase, answers)
 SCREEN_AFTER_DIALOG = ("ADD CONSTELLATION TO WHICH NAME FIELD? (1-5) > 1\n"
                        "USE 3-CHAR ABBREVIATIONS OR FULL NAME? (3/F) > F\n"
                        "OVERWRITE ALL NON-BLANK ENTRIES IN NAME1? (Y/N) > Y\n"
@@ -22,14 +21,14 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-@only_under_wine("Windows file names")
-class WindowsNames(ProgramTestCase):
+@unittest.skipUnless(UNDER_WINE, "the Windows build only: Windows file names")
+class WindowsNames(FolderTestCase):
     def test_devices_and_missing_drives_are_no_catalog(self):
         # Each opens as a device, or not at all: never a wait, never a read.
         for typed in ("nul", "NUL", "con", "aux", "com1", "Q:\\nosuch\\mycat"):
             with self.subTest(typed):
                 self.write("NEW.VNX", STALE)
-                run = self.run_with(answers_for(typed, *WRITE_ALL), timeout=20)
+                run = self.run_program(answers(typed, *WRITE_ALL), timeout=20)
                 self.assertEqual(run.stdout, BANNER + NAME_PROMPT + typed + "\n" + f"UNABLE TO OPEN {typed}.VNX\n")
                 self.assertEqual(run.output, STALE)
 
@@ -44,7 +43,7 @@ class WindowsNames(ProgramTestCase):
             with self.subTest(typed):
                 if os.path.exists(os.path.join(self.folder, "NEW.VNX")):
                     os.remove(os.path.join(self.folder, "NEW.VNX"))
-                run = self.run_with(answers_for(typed, *WRITE_ALL))
+                run = self.run_program(answers(typed, *WRITE_ALL))
                 self.assertEqual(run.stdout, BANNER + NAME_PROMPT + typed + "\n" + SCREEN_AFTER_DIALOG)
                 self.assertEqual(run.output, CONVERTED)
 
@@ -58,7 +57,7 @@ class WindowsNames(ProgramTestCase):
                     if name.lower() == "new.vnx":
                         os.remove(os.path.join(self.folder, name))
                 self.write("new.vnx", SIRIUS)
-                run = self.run_with(answers_for(typed, *WRITE_ALL))
+                run = self.run_program(answers(typed, *WRITE_ALL))
                 self.assertEqual(run.stdout, BANNER + NAME_PROMPT + typed + "\n" + WRITE_FAILURE)
                 with open(os.path.join(self.folder, "new.vnx"), "rb") as f:
                     self.assertEqual(f.read(), SIRIUS)
@@ -69,6 +68,6 @@ class WindowsNames(ProgramTestCase):
         # The attribute as Windows programs set it.
         subprocess.run([COMMAND[0], "attrib", "+r", "NEW.VNX"], cwd=self.folder, check=True, timeout=60,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        run = self.run_with(answers_for("mycat", *WRITE_ALL))
+        run = self.run_program(answers("mycat", *WRITE_ALL))
         self.assertEqual(run.stdout, BANNER + NAME_PROMPT + "mycat\n" + WRITE_FAILURE)
         self.assertEqual(run.output, STALE)

@@ -9,6 +9,14 @@ namespace skymarks {
 
 namespace {
 
+// Closing either kind of file: noted once, failing where the test says.
+void closeScripted(ScriptedFileSystem& files, const std::string& name, bool& closed) {
+  if (closed) return;
+  closed = true;
+  files.events.push_back("close " + name);
+  if (const auto f = files.closeFails.find(name); f != files.closeFails.end()) throw Failure(f->second);
+}
+
 class ScriptedInputFile final : public InputFile {
  public:
   ScriptedInputFile(ScriptedFileSystem& files, std::string name) : files_(files), name_(std::move(name)) {}
@@ -30,12 +38,7 @@ class ScriptedInputFile final : public InputFile {
     return take;
   }
   FileIdentity identity() const override { return files_.identityOf(name_); }
-  void close() override {
-    if (closed_) return;
-    closed_ = true;
-    files_.events.push_back("close " + name_);
-    if (const auto f = files_.closeFails.find(name_); f != files_.closeFails.end()) throw Failure(f->second);
-  }
+  void close() override { closeScripted(files_, name_, closed_); }
 
  private:
   ScriptedFileSystem& files_;
@@ -66,12 +69,7 @@ class ScriptedOutputFile final : public OutputFile {
     if (files_.diskRoom) *files_.diskRoom -= bytes.size();
     content += bytes;
   }
-  void close() override {
-    if (closed_) return;
-    closed_ = true;
-    files_.events.push_back("close " + name_);
-    if (const auto f = files_.closeFails.find(name_); f != files_.closeFails.end()) throw Failure(f->second);
-  }
+  void close() override { closeScripted(files_, name_, closed_); }
 
  private:
   ScriptedFileSystem& files_;

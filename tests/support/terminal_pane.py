@@ -9,32 +9,25 @@ import itertools
 import os
 import shlex
 import subprocess
-import tempfile
 import time
-import unittest
 
-PROGRAM = os.path.abspath(os.environ.get("SKYMARKS", "skymarks"))
+import skymarks_run
+from skymarks_run import (FIELD_PROMPT, NAME_PROMPT, WIDTH_PROMPT, FolderTestCase, catalog_line,  # noqa: F401
+                          program_command)
+
 JOB_CONTROL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "job_control.py")
 COLUMNS, ROWS = 80, 25
 TIMEOUT = 10
 
-BANNER = ["Skymarks, Version 1 ",
-          "Utility to Add Constellation Names to existing catalogs for Vantrel",
-          " (either 3 or 12 letters)"]
-NAME_PROMPT = "ENTER NAME OF EXISTING SOURCE CATALOG, WITHOUT EXTENSION > "
-FIELD_PROMPT = "ADD CONSTELLATION TO WHICH NAME FIELD? (1-5) > "
-WIDTH_PROMPT = "USE 3-CHAR ABBREVIATIONS OR FULL NAME? (3/F) > "
+BANNER = skymarks_run.BANNER.splitlines()
 BEGINS_PROMPT = "OVERWRITE FIELDS BEGINNING WITH A CERTAIN STRING? (Y/N) > "
-COMPLETE = "CONVERSION COMPLETE - OUTPUT FILE IS 'NEW.VNX'. "
+COMPLETE = skymarks_run.COMPLETE.rstrip("\n")
+# The shell's words that start the program in the pane.
+PROGRAM_WORDS = shlex.join(program_command())
 
 
 def overwrite_all_prompt(field):
     return f"OVERWRITE ALL NON-BLANK ENTRIES IN NAME{field}? (Y/N) > "
-
-
-def catalog_line(field1, field2, ra, dec):
-    """Fields 1 and 2, RA hours in columns 60-68, Dec degrees in 70-78."""
-    return f"{field1:<12}{field2:<12}{'':35}{ra:>9} {dec:>9}\r\n".encode()
 
 
 CATALOG = catalog_line("Sirius", "HD 48915", "6.6917", "-16.5461") + catalog_line("Vega", "HD 172167", "18.5961", "38.7311")
@@ -73,12 +66,15 @@ class Pane:
         self.columns, self.rows = columns, rows
         self.socket = f"skymarks-test-{os.getpid()}-{next(_sockets)}"
         self.env = {k: v for k, v in os.environ.items() if not k.startswith("TMUX")}
-        program = command or shlex.quote(PROGRAM)
-        script = os.path.join(folder, ".pane.sh")
-        with open(script, "w") as f:
+        program = command or PROGRAM_WORDS
+        with open(os.path.join(folder, ".program.sh"), "w") as f:
+            if job_control:
+                f.write(f"exec python3 {shlex.quote(JOB_CONTROL)} {program}\n")
+            else:
+                f.write(f"echo $$ > .pid\nexec {program}\n")
+        with open(os.path.join(folder, ".pane.sh"), "w") as f:
             f.write("stty -g > .stty-before\n"
-                    + (f"python3 {shlex.quote(JOB_CONTROL)} {program}\n" if job_control else
-                       f"sh -c 'echo $$ > .pid; exec {program}'\n") +
+                    "sh .program.sh\n"
                     'echo "rc=$?" > .rc.tmp; mv .rc.tmp .rc\n'
                     "stty -g > .stty-after; touch .done\n"
                     "exec sleep 600\n")
@@ -185,30 +181,12 @@ class Pane:
         return before == after and before != ""
 
 
-class TerminalTestCase(unittest.TestCase):
+class TerminalTestCase(FolderTestCase):
     """A temporary folder holding MYCAT.VNX, and panes closed at the end."""
 
     def setUp(self):
-        self._folder = tempfile.TemporaryDirectory(prefix="skymarks-console-")
-        self.folder = self._folder.name
+        super().setUp()
         self.write("MYCAT.VNX", CATALOG)
-        self.panes = []
-
-    def tearDown(self):
-        for pane in self.panes:
-            pane.close()
-        self._folder.cleanup()
-
-    def write(self, name, content):
-        with open(os.path.join(self.folder, name), "wb") as f:
-            f.write(content)
-
-    def output(self):
-        path = os.path.join(self.folder, "NEW.VNX")
-        if not os.path.isfile(path):
-            return None
-        with open(path, "rb") as f:
-            return f.read()
 
     def start(self, command=None, job_control=False, columns=COLUMNS):
         """A fresh run, waiting at the catalog-name question. With
@@ -218,7 +196,7 @@ class TerminalTestCase(unittest.TestCase):
             if os.path.isfile(path):
                 os.remove(path)
         pane = Pane(self.folder, command, job_control, columns)
-        self.panes.append(pane)
+        self.addCleanup(pane.close)
         if command is None:
             pane.wait_for_text(NAME_PROMPT)
         return pane

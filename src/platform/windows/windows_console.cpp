@@ -102,10 +102,12 @@ unsigned char typedByte(wchar_t character) {
 // What a key-down event asks of the line editor; none for a key that gives
 // no character (Shift, F1, the other arrows, ...).
 Key keyOf(const KEY_EVENT_RECORD& event) {
+  constexpr DWORD modifiers = SHIFT_PRESSED | LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED | LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
   switch (event.wVirtualKeyCode) {
     case VK_BACK:
-    case VK_LEFT:
       return Key{KeyKind::eraseLast, 0};
+    case VK_LEFT:  // the Left arrow alone; with Shift, Ctrl or Alt it does nothing
+      return Key{(event.dwControlKeyState & modifiers) == 0 ? KeyKind::eraseLast : KeyKind::none, 0};
     case VK_ESCAPE:
       return Key{KeyKind::eraseAll, 0};
     case VK_RETURN:
@@ -116,6 +118,11 @@ Key keyOf(const KEY_EVENT_RECORD& event) {
       break;
   }
   const wchar_t character = event.uChar.UnicodeChar;
+  // Alt with a key is a chord for menus, not a character (AltGr, which is
+  // Ctrl+Alt, gives characters).
+  const DWORD alt = event.dwControlKeyState & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED);
+  const DWORD ctrl = event.dwControlKeyState & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED);
+  if (alt != 0 && ctrl == 0) return Key{KeyKind::none, 0};
   switch (character) {
     case 0:
       return Key{KeyKind::none, 0};
@@ -185,11 +192,19 @@ class WindowsKeyboard final : public Keyboard {
       INPUT_RECORD record{};
       DWORD got = 0;
       if (!::ReadConsoleInputW(handle_, &record, 1, &got)) throw Failure(failureOfConsole());
-      if (got == 0 || record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
-      const Key key = keyOf(record.Event.KeyEvent);
+      if (got == 0 || record.EventType != KEY_EVENT) continue;
+      const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
+      Key key;
+      if (event.bKeyDown) {
+        key = keyOf(event);
+      } else if (event.wVirtualKeyCode == VK_MENU && event.uChar.UnicodeChar != 0) {
+        // A character entered as Alt and its code on the number pad comes
+        // with the release of Alt.
+        key = Key{KeyKind::character, typedByte(event.uChar.UnicodeChar)};
+      }
       if (key.kind == KeyKind::none) continue;
       // A key held down may come as one event for several presses.
-      const WORD count = record.Event.KeyEvent.wRepeatCount;
+      const WORD count = event.bKeyDown ? event.wRepeatCount : 1;
       repeated_ = key;
       repeats_ = count > 1 ? count - 1 : 0;
       return key;

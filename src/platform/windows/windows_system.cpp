@@ -1,10 +1,21 @@
+#include <fcntl.h>
+#include <io.h>
+
 #include <chrono>
+#include <cstdio>
 
 #include "platform/windows/windows_system.h"
 
 namespace skymarks {
 
 namespace {
+
+// The C runtime's standard output, which the replies to --help and --version
+// go to, takes the program's bytes as they are, as every other output does:
+// its text mode would make each LF a CR LF.
+struct BinaryStandardOutput {
+  BinaryStandardOutput() { ::_setmode(::_fileno(stdout), _O_BINARY); }
+} binaryStandardOutput;
 
 // Tones come from the tone generator: Beep. Beep returns only when the tone
 // is over, so it sounds on a worker thread of its own and the program goes

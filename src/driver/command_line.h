@@ -1,0 +1,24 @@
+// The command line: the program takes its answers from the dialog, so the only
+// arguments it acts on are --version and --help, given first. Every other
+// argument is ignored, and a run with it is a run without arguments.
+#pragma once
+
+#include <optional>
+
+#include "text/text.h"
+
+namespace skymarks {
+
+/// "skymarks " and the project's version, with a line end.
+Text versionReply();
+
+/// The short usage --help prints: what the program does, that the dialog asks
+/// for everything, where the manual is.
+Text helpReply();
+
+/// The text to print instead of running the dialog: versionReply when the
+/// first argument is exactly --version, helpReply when it is exactly --help,
+/// nothing otherwise (no argument, or any other first argument).
+std::optional<Text> commandLineReply(int argc, const char* const* argv);
+
+}  // namespace skymarks

@@ -1,0 +1,64 @@
+"""The command line: --version and --help print and end without touching a
+file; every other argument is ignored, so the run is the one without it."""
+import os
+import unittest
+
+from skymarks_run import (BANNER, COMPLETE, NAME_PROMPT, WORKING, WRITE_ALL, FolderTestCase, answers, catalog_line,
+                          dialog_screen, project_version)
+
+CATALOG = catalog_line("Sirius", "HD 48915", "6.6917", "-16.5461")
+CONVERTED = catalog_line("CanisMajor", "HD 48915", "6.6917", "-16.5461")
+
+
+class Options(FolderTestCase):
+    def folder_state(self):
+        """Every name in the folder with its bytes and its modification time."""
+        state = {}
+        for name in sorted(os.listdir(self.folder)):
+            with open(self.path(name), "rb") as f:
+                state[name] = (f.read(), os.stat(self.path(name)).st_mtime_ns)
+        return state
+
+    def test_version_and_help_print_and_touch_nothing(self):
+        version = f"skymarks {project_version()}\n"
+        # Arguments; what the output must be or hold.
+        cases = [
+            (["--version"], lambda out: self.assertEqual(out, version)),
+            (["--version", "--help", "MYCAT"], lambda out: self.assertEqual(out, version)),
+            (["--help"], self.check_help),
+            (["--help", "--version"], self.check_help),
+        ]
+        for stale in (None, b"an older NEW.VNX\r\n"):
+            self.empty_folder()
+            self.write("MYCAT.VNX", CATALOG)
+            if stale:
+                self.write("NEW.VNX", stale)
+            for arguments, check in cases:
+                with self.subTest(arguments=arguments, stale_output=stale is not None):
+                    before = self.folder_state()
+                    # The answers of a whole run wait on the input: none is read.
+                    run = self.run_program(answers("mycat", *WRITE_ALL), arguments=arguments)
+                    check(run.stdout)
+                    self.assertEqual(self.folder_state(), before)
+                    self.assertEqual(run.output, stale)
+
+    def check_help(self, out):
+        self.assertTrue(out.startswith("Usage: skymarks [--help | --version]\n"), out)
+        for fact in ("NAME.VNX", "NEW.VNX", "asks for everything", "pipe", "man skymarks"):
+            self.assertIn(fact, out)
+        self.assertNotIn(NAME_PROMPT, out)
+
+    def test_other_arguments_are_ignored(self):
+        whole = BANNER + NAME_PROMPT + "mycat\n" + dialog_screen("1", "F") + WORKING + COMPLETE
+        for arguments in ([], ["MYCAT"], ["-h"], ["-V"], ["--Help"], ["--VERSION"], ["--version=1"], ["--"], [""],
+                          ["MYCAT", "--version"], ["-x", "--help"]):
+            with self.subTest(arguments=arguments):
+                self.empty_folder()
+                self.write("MYCAT.VNX", CATALOG)
+                run = self.run_program(answers("mycat", *WRITE_ALL), arguments=arguments)
+                self.assertEqual(run.stdout, whole)
+                self.assertEqual(run.output, CONVERTED)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,129 @@
+"""The Debian package made by `cpack -G DEB` from a Release build folder
+(SKYMARKS_BUILD): its name, its files, what lintian says of it, and, as root,
+the sample conversion with the program it installs.
+
+    SKYMARKS_BUILD=build-test/release PYTHONPATH=tests/support \\
+        python3 -m unittest discover -v -s tests/package
+"""
+import gzip
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from skymarks_run import COMPLETE, SAMPLE_ANSWERS, SOURCE, answers, project_version
+
+BUILD = os.path.abspath(os.environ.get("SKYMARKS_BUILD", os.path.join(SOURCE, "build")))
+EXAMPLES = os.path.join(SOURCE, "examples")
+
+
+def run(*command, **kwargs):
+    return subprocess.run(command, capture_output=True, text=True, timeout=300, **kwargs)
+
+
+def installed_version():
+    """The version of the installed skymarks package, or None."""
+    done = run("dpkg-query", "-W", "-f=${Status} ${Version}", "skymarks")
+    if done.returncode != 0 or not done.stdout.startswith("install ok installed"):
+        return None
+    return done.stdout.split()[-1]
+
+
+class DebianPackage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="skymarks-package-")
+        made = run("cpack", "-G", "DEB", "-B", cls.work, "--config", os.path.join(BUILD, "CPackConfig.cmake"))
+        if made.returncode != 0:
+            shutil.rmtree(cls.work)
+            raise AssertionError("cpack failed:\n" + made.stdout + made.stderr)
+        cls.package = os.path.join(cls.work, f"skymarks_{project_version()}_amd64.deb")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work)
+
+    def test_name_and_control_fields(self):
+        self.assertTrue(os.path.isfile(self.package), os.listdir(self.work))
+        fields = {}
+        for field in ("Package", "Version", "Architecture", "Maintainer", "Section", "Depends", "Description"):
+            done = run("dpkg-deb", "--field", self.package, field)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            fields[field] = done.stdout.strip()
+        self.assertEqual(fields["Package"], "skymarks")
+        self.assertEqual(fields["Version"], project_version())
+        self.assertEqual(fields["Architecture"], "amd64")
+        self.assertIn("libc6", fields["Depends"])
+        self.assertIn("\n", fields["Description"])  # a synopsis and a longer text
+
+    def test_files_as_debian_keeps_them(self):
+        listed = run("dpkg-deb", "--contents", self.package)
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        files = {}
+        for line in listed.stdout.splitlines():
+            mode, owner, _size, _date, _time, path = line.split(None, 5)
+            self.assertEqual(owner, "root/root", line)
+            if not mode.startswith("d"):
+                files[path] = mode
+            else:
+                self.assertEqual(mode, "drwxr-xr-x", line)
+        self.assertEqual(files, {
+            "./usr/bin/skymarks": "-rwxr-xr-x",
+            "./usr/share/man/man1/skymarks.1.gz": "-rw-r--r--",
+            "./usr/share/doc/skymarks/copyright": "-rw-r--r--",
+            "./usr/share/doc/skymarks/changelog.gz": "-rw-r--r--",
+        })
+        unpacked = os.path.join(self.work, "unpacked")
+        done = run("dpkg-deb", "--extract", self.package, unpacked)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with gzip.open(os.path.join(unpacked, "usr/share/man/man1/skymarks.1.gz")) as page, \
+                open(os.path.join(SOURCE, "docs", "skymarks.1"), "rb") as source:
+            self.assertEqual(page.read(), source.read())
+        with gzip.open(os.path.join(unpacked, "usr/share/doc/skymarks/changelog.gz"), "rt") as changelog:
+            self.assertTrue(changelog.readline().startswith(f"skymarks ({project_version()}) "))
+
+    def test_lintian_finds_no_error(self):
+        checked = run("lintian", "--no-tag-display-limit", self.package)
+        report = checked.stdout + checked.stderr
+        errors = [line for line in checked.stdout.splitlines() if line.startswith("E:")]
+        self.assertEqual(errors, [], report)
+        self.assertEqual(checked.returncode, 0, report)
+
+    def test_installed_program_converts_the_sample(self):
+        if os.geteuid() != 0:
+            self.skipTest("installing a package (dpkg -i) needs root")
+        if installed_version() is not None:
+            self.skipTest("a skymarks package is installed here already; it is left as it is")
+        if os.path.lexists("/usr/bin/skymarks"):
+            self.skipTest("/usr/bin/skymarks exists here already; it is left as it is")
+        done = run("dpkg", "-i", self.package)
+        self.addCleanup(self.remove_package)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertEqual(installed_version(), project_version())
+
+        version = run("/usr/bin/skymarks", "--version")
+        self.assertEqual((version.returncode, version.stdout), (0, f"skymarks {project_version()}\n"))
+        page = run("man", "-w", "skymarks")
+        self.assertEqual(page.stdout.strip(), "/usr/share/man/man1/skymarks.1.gz", page.stderr)
+
+        with tempfile.TemporaryDirectory(prefix="skymarks-package-run-") as folder:
+            shutil.copy(os.path.join(EXAMPLES, "SAMPLE.VNX"), folder)
+            converted = subprocess.run(["/usr/bin/skymarks"], input=answers(*SAMPLE_ANSWERS), cwd=folder,
+                                       capture_output=True, timeout=60)
+            self.assertEqual(converted.returncode, 0)
+            self.assertEqual(converted.stderr, b"")
+            self.assertTrue(converted.stdout.endswith(COMPLETE.encode()), converted.stdout)
+            with open(os.path.join(folder, "NEW.VNX"), "rb") as made, \
+                    open(os.path.join(EXAMPLES, "SAMPLE-expected.VNX"), "rb") as expected:
+                self.assertEqual(made.read(), expected.read())
+
+    def remove_package(self):
+        done = run("dpkg", "-r", "skymarks")
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertIsNone(installed_version())
+        self.assertFalse(os.path.lexists("/usr/bin/skymarks"))
+
+
+if __name__ == "__main__":
+    unittest.main()
