@@ -21,6 +21,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # threads library linked in.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-# Programs built here (the tests, test discovery) run under wine.
+# Programs built here (the tests, test discovery) run under wine, with the
+# address space laid out without randomness: Debian's wine has no preloader
+# to reserve its fixed addresses, and now and then a randomly placed mapping
+# takes one of them, so that wine fails to start the program (status 1,
+# "failed to map the shared user data").
 find_program(SKYMARKS_WINE NAMES wine wine64 wine-stable REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${SKYMARKS_WINE})
+find_program(SKYMARKS_SETARCH setarch REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${SKYMARKS_SETARCH} x86_64 -R ${SKYMARKS_WINE})

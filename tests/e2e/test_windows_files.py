@@ -66,7 +66,7 @@ class WindowsNames(FolderTestCase):
         self.write("MYCAT.VNX", SIRIUS)
         self.write("NEW.VNX", STALE)
         # The attribute as Windows programs set it.
-        subprocess.run([COMMAND[0], "attrib", "+r", "NEW.VNX"], cwd=self.folder, check=True, timeout=60,
+        subprocess.run(COMMAND[:-1] + ["attrib", "+r", "NEW.VNX"], cwd=self.folder, check=True, timeout=60,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         run = self.run_program(answers("mycat", *WRITE_ALL))
         self.assertEqual(run.stdout, BANNER + NAME_PROMPT + "mycat\n" + WRITE_FAILURE)
