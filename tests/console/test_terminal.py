@@ -12,7 +12,7 @@ import subprocess
 import time
 import unittest
 
-from skymarks_run import FolderTestCase, skip_unless_posix_program, start_program
+from skymarks_run import UNDER_WINE, FolderTestCase, skip_unless_posix_program, start_program
 from terminal_pane import *  # noqa: F401,F403
 
 
@@ -29,8 +29,9 @@ class LineEditing(TerminalTestCase):
             ("erasing stops at the prompt", ["ab", BACKSPACE, BACKSPACE, BACKSPACE, LEFT, "x"], "x"),
             ("other keys do nothing", ["ab", ("key", "Up"), ("key", "Right"), ("key", "Down"), ("key", "Home"),
                                        ("key", "End"), ("key", "DC"), ("key", "IC"), ("key", "PPage"),
-                                       ("key", "F1"), ("key", "F5"), ("key", "F12"), b"\x1b[[A", b"\x1b[1;5D",
-                                       b"\x1bOA", "c"], "abc"),
+                                       ("key", "F1"), ("key", "F5"), ("key", "F12"),
+                                       # F1 of the Linux console, which wine's console does not know
+                                       *([] if UNDER_WINE else [b"\x1b[[A"]), b"\x1b[1;5D", b"\x1bOA", "c"], "abc"),
             ("an Esc and a key that starts no sequence are two keys", ["ab", b"\x1bx", "c"], "xc"),
             ("control characters and 8-bit bytes echo as one column each",
              ["a", ("key", "C-a"), ("key", "Tab"), b"\xe9", ("key", "C-y"), "b"], "a????b"),
@@ -38,6 +39,8 @@ class LineEditing(TerminalTestCase):
         ]
         for what, steps, echo in cases:
             with self.subTest(what):
+                if what.startswith("an Esc and a key") and UNDER_WINE:
+                    self.skipTest("the program runs under wine: its console takes Esc and a key for Alt and the key")
                 pane = self.start()
                 for step in steps + ["!"]:
                     pane.press(step)
@@ -74,6 +77,8 @@ class LineEditing(TerminalTestCase):
         self.expect_screen(pane, BANNER + rows_of(NAME_PROMPT + answer, "UNABLE TO OPEN " + answer + ".VNX"))
         self.expect_ending(pane)
 
+    @skip_unless_posix_program("a console's cursor goes to the next row as soon as the last column is written, "
+                               "it never waits in column 81")
     def test_erasing_back_across_the_wrap(self):
         # A field answer of 16 characters makes the overwrite question end in
         # column 65, so the 255th character of its answer stands in column 80.
@@ -222,6 +227,8 @@ class Endings(TerminalTestCase):
         self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT + "1E39",
                                            "UNABLE TO WRITE TO CATALOG NEW.VNX"])
 
+    @skip_unless_posix_program("wine leaves Ctrl+C a signal of the terminal, which the pane's shell gets too "
+                               "(test_windows_console runs the program as a job of its own)")
     def test_a_break_while_typing(self):
         # Ctrl+C ends the run at once and silently; the shell gets a fresh line.
         pane = self.start()
@@ -319,6 +326,7 @@ class ScreenNotATerminal(TerminalTestCase):
                              "Working......\n" + COMPLETE + "\n")
 
 
+@skip_unless_posix_program("wine's console outlives the terminal and never tells the program it went away")
 class TerminalHangUp(FolderTestCase):
     def test_the_end_of_the_terminal_is_a_failure_not_a_loop(self):
         # The terminal goes away while an answer is awaited: the run ends.

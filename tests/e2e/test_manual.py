@@ -7,8 +7,10 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zipfile
 
-from skymarks_run import COMPLETE, PROGRAM, SAMPLE_ANSWERS, SOURCE, FolderTestCase, answers, program_command
+from skymarks_run import (COMPLETE, PROGRAM, SAMPLE_ANSWERS, SOURCE, UNDER_WINE, FolderTestCase, answers,
+                          program_command, project_version, skip_unless_posix_program)
 
 PAGE = os.path.join(SOURCE, "docs", "skymarks.1")
 EXAMPLES = os.path.join(SOURCE, "examples")
@@ -60,6 +62,7 @@ class ManualPage(unittest.TestCase):
 
 
 class Installation(unittest.TestCase):
+    @skip_unless_posix_program("the Windows build installs as its zip lays it out (WindowsPackage)")
     def test_install_puts_program_and_manual_under_the_prefix(self):
         build_dir = os.path.dirname(os.path.abspath(PROGRAM))
         with tempfile.TemporaryDirectory(prefix="skymarks-install-") as prefix:
@@ -76,6 +79,34 @@ class Installation(unittest.TestCase):
             # `man skymarks` finds it once the prefix is on the manual path.
             found = render(["man", "-M", os.path.join(prefix, "share", "man"), "-w", "skymarks"])
             self.assertEqual(found.stdout.strip(), page, found.stderr)
+
+
+@unittest.skipUnless(UNDER_WINE, "the zip of the Windows build")
+class WindowsPackage(unittest.TestCase):
+    def test_the_zip_holds_the_program_the_readme_and_the_manual_as_text(self):
+        build_dir = os.path.dirname(os.path.abspath(PROGRAM))
+        with tempfile.TemporaryDirectory(prefix="skymarks-zip-") as out:
+            done = subprocess.run(["cpack", "--config", os.path.join(build_dir, "CPackConfig.cmake"), "-B", out],
+                                  capture_output=True, text=True, timeout=120)
+            self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+            top = f"skymarks-{project_version()}-win64"
+            with zipfile.ZipFile(os.path.join(out, top + ".zip")) as package:
+                self.assertEqual(sorted(package.namelist()),
+                                 [f"{top}/README.txt", f"{top}/skymarks.exe", f"{top}/skymarks.txt"])
+                program, readme, manual = (package.read(f"{top}/{name}")
+                                           for name in ("skymarks.exe", "README.txt", "skymarks.txt"))
+        with open(PROGRAM, "rb") as built, open(README, "rb") as source:
+            self.assertEqual(program, built.read())
+            self.assertEqual(readme, source.read())
+        # The manual as plain text for Notepad: CR LF, no overstrikes, the
+        # words of the page as man shows it (man may hyphenate at line ends).
+        text = manual.decode("ascii")
+        self.assertNotIn("\x08", text)
+        lines = text.split("\r\n")
+        self.assertFalse([l for l in lines if "\n" in l or len(l) > 80])
+        shown = render(["man", "-l", PAGE], MANWIDTH="78").stdout
+        shown = re.sub(r"[-\u2010]\n\s+", "", re.sub(r".\x08", "", shown))
+        self.assertEqual(text.split(), shown.split())
 
 
 class SampleCatalog(FolderTestCase):

@@ -1,0 +1,264 @@
+// The keyboard and the screen of a Windows console, and piped answers.
+#include "failure.h"
+#include "platform/windows/windows_system.h"
+
+namespace skymarks {
+
+namespace {
+
+constexpr wchar_t ctrlC = 3;
+constexpr wchar_t ctrlD = 4;
+constexpr wchar_t ctrlH = 8;
+constexpr wchar_t lineFeed = 10;
+constexpr wchar_t carriageReturn = 13;
+constexpr wchar_t ctrlZ = 26;
+constexpr wchar_t escape = 27;
+
+bool isConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
+}
+
+void writeAll(HANDLE handle, const char* data, size_t size) {
+  while (size > 0) {
+    const DWORD chunk = static_cast<DWORD>(size < (DWORD{1} << 30) ? size : (DWORD{1} << 30));
+    DWORD written = 0;
+    if (!::WriteFile(handle, data, chunk, &written, nullptr) || written == 0) throw Failure(failure::screenIo);
+    data += written;
+    size -= written;
+  }
+}
+
+// A console's screen buffer wraps as soon as its last column is written;
+// a terminal waits with the cursor in that column until the next character.
+// The screen keeps that wait itself: after a write that ended in the last
+// column the console's cursor already stands at the start of the next row,
+// so a line end that follows is already done, and the cursor, for moves,
+// stands in the last column of the row above.
+class WindowsScreen final : public Screen {
+ public:
+  explicit WindowsScreen(HANDLE handle) : handle_(handle), isConsole_(isConsole(handle)) {}
+  bool isTerminal() const override { return isConsole_; }
+
+  int width() override {
+    if (!isConsole_) return 80;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!::GetConsoleScreenBufferInfo(handle_, &info) || info.dwSize.X <= 0) return 80;
+    return info.dwSize.X;
+  }
+
+  void write(std::string_view bytes) override {
+    if (!isConsole_) {
+      writeAll(handle_, bytes.data(), bytes.size());
+      return;
+    }
+    if (bytes.empty()) return;
+    if (waitingToWrap_ && bytes.front() == '\n') bytes.remove_prefix(1);
+    waitingToWrap_ = false;
+    if (bytes.empty()) return;
+    writeAll(handle_, bytes.data(), bytes.size());
+    const auto last = static_cast<unsigned char>(bytes.back());
+    if (last >= 32 && last != 127) {
+      CONSOLE_SCREEN_BUFFER_INFO info{};
+      waitingToWrap_ = ::GetConsoleScreenBufferInfo(handle_, &info) && info.dwCursorPosition.X == 0;
+    }
+  }
+
+  void moveCursor(int rowsUp, int column) override {
+    if (!isConsole_) return;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!::GetConsoleScreenBufferInfo(handle_, &info)) throw Failure(failure::screenIo);
+    int row = info.dwCursorPosition.Y - rowsUp - (waitingToWrap_ ? 1 : 0);
+    if (row < 0) row = 0;
+    int x = column - 1;
+    if (x >= info.dwSize.X) x = info.dwSize.X - 1;
+    if (x < 0) x = 0;
+    waitingToWrap_ = false;
+    // A move of its own: a carriage return and a cursor sequence written
+    // together can lose what the row held before.
+    if (!::SetConsoleCursorPosition(handle_, COORD{static_cast<SHORT>(x), static_cast<SHORT>(row)})) {
+      throw Failure(failure::screenIo);
+    }
+  }
+
+ private:
+  HANDLE handle_;
+  bool isConsole_;
+  bool waitingToWrap_ = false;
+};
+
+// The byte of the typed character in the console's code page; '?' for one
+// the code page has no single byte for.
+unsigned char typedByte(wchar_t character) {
+  if (character < 0x80) return static_cast<unsigned char>(character);
+  char bytes[8];
+  BOOL defaulted = FALSE;
+  const int length = ::WideCharToMultiByte(typedCodePage(), WC_NO_BEST_FIT_CHARS, &character, 1, bytes,
+                                           static_cast<int>(sizeof bytes), nullptr, &defaulted);
+  if (length != 1 || defaulted) return '?';
+  return static_cast<unsigned char>(bytes[0]);
+}
+
+// What a key-down event asks of the line editor; none for a key that gives
+// no character (Shift, F1, the other arrows, ...).
+Key keyOf(const KEY_EVENT_RECORD& event) {
+  constexpr DWORD modifiers = SHIFT_PRESSED | LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED | LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
+  switch (event.wVirtualKeyCode) {
+    case VK_BACK:
+      return Key{KeyKind::eraseLast, 0};
+    case VK_LEFT:  // the Left arrow alone; with Shift, Ctrl or Alt it does nothing
+      return Key{(event.dwControlKeyState & modifiers) == 0 ? KeyKind::eraseLast : KeyKind::none, 0};
+    case VK_ESCAPE:
+      return Key{KeyKind::eraseAll, 0};
+    case VK_RETURN:
+      return Key{KeyKind::enter, 0};
+    case VK_CANCEL:  // Ctrl+Break: the control handler has it
+      return Key{KeyKind::none, 0};
+    default:
+      break;
+  }
+  const wchar_t character = event.uChar.UnicodeChar;
+  // Alt with a key is a chord for menus, not a character (AltGr, which is
+  // Ctrl+Alt, gives characters).
+  const DWORD alt = event.dwControlKeyState & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED);
+  const DWORD ctrl = event.dwControlKeyState & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED);
+  if (alt != 0 && ctrl == 0) return Key{KeyKind::none, 0};
+  switch (character) {
+    case 0:
+      return Key{KeyKind::none, 0};
+    case ctrlC:
+      return Key{KeyKind::breakKey, 0};
+    case ctrlD:
+    case ctrlZ:  // the console's own end of input
+      return Key{KeyKind::endOfInput, 0};
+    case ctrlH:
+      return Key{KeyKind::eraseLast, 0};
+    case carriageReturn:
+    case lineFeed:
+      return Key{KeyKind::enter, 0};
+    case escape:
+      return Key{KeyKind::eraseAll, 0};
+    default:
+      break;
+  }
+  // A character beyond the 16-bit range comes as two halves: one '?' for both.
+  if (character >= 0xD800 && character <= 0xDBFF) return Key{KeyKind::none, 0};
+  return Key{KeyKind::character, typedByte(character)};
+}
+
+class WindowsKeyboard final : public Keyboard {
+ public:
+  explicit WindowsKeyboard(HANDLE handle) : handle_(handle), isConsole_(isConsole(handle)) {}
+  ~WindowsKeyboard() override { setMode(KeyboardMode::asFound); }
+
+  bool isTerminal() const override { return isConsole_; }
+
+  void setMode(KeyboardMode mode) override {
+    if (!isConsole_ || mode == mode_) return;
+    if (mode == KeyboardMode::asFound) {
+      restore();
+      return;
+    }
+    if (mode_ == KeyboardMode::asFound && !::GetConsoleMode(handle_, &found_)) {
+      if (mode == KeyboardMode::lineEditing) throw Failure(failure::keyboardIo);
+      return;  // the pause of a beep goes on without it
+    }
+    // Single keys, not echoed by the console. Line editing also takes Ctrl+C
+    // as a key (Ctrl+Break stays the control handler's) and keys as key codes
+    // rather than escape sequences; the quiet mode leaves Ctrl+C a break.
+    DWORD changed = found_ & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
+    if (mode == KeyboardMode::lineEditing) {
+      changed &= ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
+    }
+    keepConsoleMode(handle_, found_);
+    mode_ = mode;
+    if (!::SetConsoleMode(handle_, changed)) {
+      restore();
+      if (mode == KeyboardMode::lineEditing) throw Failure(failure::keyboardIo);
+    }
+  }
+
+  Key readKey() override {
+    for (;;) {
+      if (repeats_ > 0) {
+        --repeats_;
+        return repeated_;
+      }
+      if (breakSignalled()) return Key{KeyKind::breakKey, 0};
+      const HANDLE waits[2] = {handle_, breakEvent()};
+      const DWORD ready = ::WaitForMultipleObjects(waits[1] != nullptr ? 2 : 1, waits, FALSE, INFINITE);
+      if (ready == WAIT_OBJECT_0 + 1) continue;
+      if (ready != WAIT_OBJECT_0) throw Failure(failureOfConsole());
+      INPUT_RECORD record{};
+      DWORD got = 0;
+      if (!::ReadConsoleInputW(handle_, &record, 1, &got)) throw Failure(failureOfConsole());
+      if (got == 0 || record.EventType != KEY_EVENT) continue;
+      const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
+      Key key;
+      if (event.bKeyDown) {
+        key = keyOf(event);
+      } else if (event.wVirtualKeyCode == VK_MENU && event.uChar.UnicodeChar != 0) {
+        // A character entered as Alt and its code on the number pad comes
+        // with the release of Alt.
+        key = Key{KeyKind::character, typedByte(event.uChar.UnicodeChar)};
+      }
+      if (key.kind == KeyKind::none) continue;
+      // A key held down may come as one event for several presses.
+      const WORD count = event.bKeyDown ? event.wRepeatCount : 1;
+      repeated_ = key;
+      repeats_ = count > 1 ? count - 1 : 0;
+      return key;
+    }
+  }
+
+  size_t readBytes(char* buffer, size_t size) override {
+    if (breakSignalled()) return 0;
+    const DWORD wanted = static_cast<DWORD>(size < (DWORD{1} << 30) ? size : (DWORD{1} << 30));
+    DWORD got = 0;
+    if (!::ReadFile(handle_, buffer, wanted, &got, nullptr)) {
+      // The writing end of a pipe closed: the end of the answers.
+      if (::GetLastError() == ERROR_BROKEN_PIPE || ::GetLastError() == ERROR_HANDLE_EOF) return 0;
+      throw Failure(failure::keyboardIo);
+    }
+    return got;
+  }
+
+  bool breakRequested() override { return breakSignalled(); }
+
+ private:
+  // A console that has gone away gives the end of input, as a terminal that
+  // hung up does.
+  static int failureOfConsole() {
+    switch (::GetLastError()) {
+      case ERROR_BROKEN_PIPE:
+      case ERROR_NO_DATA:
+      case ERROR_PIPE_NOT_CONNECTED:
+      case ERROR_INVALID_HANDLE:
+        return failure::keyboardEnded;
+      default:
+        return failure::keyboardIo;
+    }
+  }
+
+  void restore() {
+    if (mode_ == KeyboardMode::asFound) return;
+    mode_ = KeyboardMode::asFound;
+    ::SetConsoleMode(handle_, found_);
+    forgetConsoleMode();
+  }
+
+  HANDLE handle_;
+  bool isConsole_;
+  KeyboardMode mode_ = KeyboardMode::asFound;
+  DWORD found_ = 0;
+  Key repeated_;
+  int repeats_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> makeWindowsScreen(HANDLE handle) { return std::make_unique<WindowsScreen>(handle); }
+
+std::unique_ptr<Keyboard> makeWindowsKeyboard(HANDLE handle) { return std::make_unique<WindowsKeyboard>(handle); }
+
+}  // namespace skymarks

@@ -1,0 +1,177 @@
+// Catalog files on Windows: CreateFileW, ReadFile, one WriteFile a line; no
+// C runtime in between, so no byte is changed on the way.
+#include <limits>
+
+#include "failure.h"
+#include "platform/windows/windows_system.h"
+
+namespace skymarks {
+
+namespace {
+
+int failureOfOpen(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+      return failure::fileNotFound;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+      return failure::fileAccess;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return failure::diskFull;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+      return failure::badFileName;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return failure::outOfMemory;
+    default:
+      return failure::fileIo;
+  }
+}
+
+int failureOfWrite(DWORD error) {
+  return (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) ? failure::diskFull : failure::fileIo;
+}
+
+// The name as the system takes it: the typed bytes read in the code page
+// they were typed in.
+std::wstring wideName(const std::string& name) {
+  if (name.empty()) return std::wstring();
+  if (name.size() > static_cast<size_t>(std::numeric_limits<int>::max())) throw Failure(failure::badFileName);
+  const UINT codePage = typedCodePage();
+  const int size = static_cast<int>(name.size());
+  const int length = ::MultiByteToWideChar(codePage, 0, name.data(), size, nullptr, 0);
+  if (length <= 0) throw Failure(failure::badFileName);
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  if (::MultiByteToWideChar(codePage, 0, name.data(), size, wide.data(), length) != length) {
+    throw Failure(failure::badFileName);
+  }
+  return wide;
+}
+
+enum class Use { reading, writing };
+
+// Takes an open handle that must be an ordinary disk file: NUL, CON, AUX,
+// COM1, pipes and folders are closed and refused. So is a file marked
+// read-only that opened for writing all the same: Windows refuses to open
+// one, but wine keeps the attribute in the file's mode, which root may write.
+FileIdentity keepOrdinaryFile(HANDLE handle, Use use) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+      (use == Use::writing && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)) {
+    ::CloseHandle(handle);
+    throw Failure(failure::fileAccess);
+  }
+  // The volume and the file's index on it: the same for every name, link,
+  // letter case and path that leads to the file.
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+void closeHandle(HANDLE& handle) {
+  if (handle == INVALID_HANDLE_VALUE) return;
+  const HANDLE closing = handle;
+  handle = INVALID_HANDLE_VALUE;
+  if (!::CloseHandle(closing)) throw Failure(failure::fileIo);
+}
+
+class WindowsInputFile final : public InputFile {
+ public:
+  explicit WindowsInputFile(HANDLE handle) : handle_(handle), identity_(keepOrdinaryFile(handle, Use::reading)) {}
+  ~WindowsInputFile() override {
+    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+  }
+  size_t readBytes(char* buffer, size_t size) override {
+    if (handle_ == INVALID_HANDLE_VALUE) throw Failure(failure::fileIo);
+    const DWORD wanted = static_cast<DWORD>(size < maxRead ? size : maxRead);
+    DWORD got = 0;
+    if (!::ReadFile(handle_, buffer, wanted, &got, nullptr)) {
+      if (::GetLastError() == ERROR_HANDLE_EOF) return 0;
+      throw Failure(failure::fileIo);
+    }
+    return got;
+  }
+  FileIdentity identity() const override { return identity_; }
+  void close() override { closeHandle(handle_); }
+
+ private:
+  static constexpr size_t maxRead = size_t{1} << 30;
+  HANDLE handle_;
+  FileIdentity identity_;
+};
+
+class WindowsOutputFile final : public OutputFile {
+ public:
+  explicit WindowsOutputFile(HANDLE handle) : handle_(handle), identity_(keepOrdinaryFile(handle, Use::writing)) {}
+  ~WindowsOutputFile() override {
+    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+  }
+  FileIdentity identity() const override { return identity_; }
+  void makeEmpty() override {
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(handle_, &size)) throw Failure(failure::fileIo);
+    if (size.QuadPart == 0) return;  // a new file needs nothing
+    LARGE_INTEGER start{};
+    if (!::SetFilePointerEx(handle_, start, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle_)) {
+      throw Failure(failureOfWrite(::GetLastError()));
+    }
+  }
+  void writeLine(std::string_view text, std::string_view lineEnd) override {
+    if (handle_ == INVALID_HANDLE_VALUE) throw Failure(failure::fileIo);
+    line_.assign(text);
+    line_.append(lineEnd);
+    if (line_.size() > std::numeric_limits<DWORD>::max()) throw Failure(failure::fileIo);
+    const DWORD size = static_cast<DWORD>(line_.size());
+    DWORD written = 0;
+    if (!::WriteFile(handle_, line_.data(), size, &written, nullptr)) throw Failure(failureOfWrite(::GetLastError()));
+    if (written != size) throw Failure(failure::diskFull);
+  }
+  void close() override { closeHandle(handle_); }
+
+ private:
+  HANDLE handle_;
+  FileIdentity identity_;
+  std::string line_;  // the text and its line end, for one WriteFile
+};
+
+class WindowsFileSystem final : public FileSystem {
+ public:
+  std::unique_ptr<InputFile> openForReading(const std::string& name) override {
+    const std::wstring wide = wideName(name);
+    // Others may go on reading and writing it, as on any system without locks.
+    const HANDLE handle =
+        ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) throw Failure(failureOfOpen(::GetLastError()));
+    return std::make_unique<WindowsInputFile>(handle);
+  }
+
+  std::unique_ptr<OutputFile> openForWriting(const std::string& name) override {
+    const std::wstring wide = wideName(name);
+    // Others may read it meanwhile, but no second writer opens it: a second
+    // run in the same folder is refused with a sharing violation.
+    HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_NOT_FOUND) {
+      handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                             nullptr);
+    }
+    if (handle == INVALID_HANDLE_VALUE) throw Failure(failureOfOpen(::GetLastError()));
+    return std::make_unique<WindowsOutputFile>(handle);
+  }
+
+  std::string_view folderSeparators() const override { return "\\/"; }
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> makeWindowsFileSystem() { return std::make_unique<WindowsFileSystem>(); }
+
+}  // namespace skymarks

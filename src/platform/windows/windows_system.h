@@ -1,0 +1,57 @@
+// The parts of the Windows system, put together by makeSystem.
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/system.h"
+
+namespace skymarks {
+
+std::unique_ptr<FileSystem> makeWindowsFileSystem();
+
+/// The screen on `handle` (standard output, or the console's screen buffer):
+/// a console when GetConsoleMode succeeds on it, otherwise a file or a pipe.
+std::unique_ptr<Screen> makeWindowsScreen(HANDLE handle);
+
+/// The keyboard on `handle` (standard input): console keys when
+/// GetConsoleMode succeeds on it, otherwise piped bytes.
+std::unique_ptr<Keyboard> makeWindowsKeyboard(HANDLE handle);
+
+/// The clock; tones sound only when `toneSounds` (standard output is a console).
+std::unique_ptr<Clock> makeWindowsClock(bool toneSounds);
+
+/// The code page of typed names and keys: the console's input code page, or
+/// the ANSI code page when there is no console.
+UINT typedCodePage();
+
+// The break and the other console events (windows_break.cpp).
+
+/// Installs the console control handler: Ctrl+C and Ctrl+Break note a break
+/// and signal breakEvent(); a closing console, a log-off or a shut-down puts
+/// the kept console mode back before the program is ended. A crash or an
+/// abort puts it back too.
+void installBreakHandling();
+
+/// True once a break has come; requestBreak notes one.
+bool breakSignalled();
+void requestBreak();
+
+/// Signalled (and left so) when a break comes: key waits wait on it too.
+HANDLE breakEvent();
+
+/// Notes the mode `found` that the console input `input` must get back if
+/// the program is ended by the system (call it before changing the mode).
+void keepConsoleMode(HANDLE input, DWORD found);
+/// The mode noted has been put back.
+void forgetConsoleMode();
+
+}  // namespace skymarks

@@ -1,0 +1,126 @@
+"""The Windows build's console, under wine in a real terminal: wine shows the
+program's console in an 80x25 tmux pane and turns the pane's keys into the
+console's key events.
+
+Every test runs the program in a temporary folder holding a small catalog,
+types keys and compares the pane with the screen a user must see."""
+import os
+import shlex
+import time
+import unittest
+
+from skymarks_run import COMMAND, PROGRAM, UNDER_WINE
+from terminal_pane import *  # noqa: F401,F403
+
+# The console's input mode before and after the program, read in the same
+# console by the console_mode runner built beside the tests.
+CONSOLE_MODE = os.path.join(os.path.dirname(os.path.abspath(PROGRAM)), "tests", "console_mode.exe")
+
+
+@unittest.skipUnless(UNDER_WINE, "the Windows build only: its console under wine")
+class WindowsConsole(TerminalTestCase):
+    def start_program(self, modes=False):
+        """A fresh run waiting at the catalog-name question; with `modes`
+        the console's input mode is noted before and after it. The run is a
+        job of its own, as a shell starts it: wine leaves the terminal's
+        Ctrl+C a signal, which goes to the terminal's foreground job."""
+        command = COMMAND if not modes else COMMAND[:-1] + [CONSOLE_MODE, ".modes", COMMAND[-1]]
+        pane = self.start(" ".join(shlex.quote(part) for part in command), job_control=True)
+        pane.wait_for_text(NAME_PROMPT)
+        return pane
+
+    def expect_mode_restored(self, pane):
+        pane.wait_for_end()
+        with open(os.path.join(self.folder, ".modes")) as f:
+            before, after = f.read().split()
+        self.assertNotEqual(before, "none")
+        self.assertEqual(after, before)
+
+    def test_characters_beyond_ascii_in_the_console_code_page(self):
+        # With the screen in a file, the typed name is written there as it was
+        # stored: e acute as its byte in the console's code page (0x82 in 437
+        # and in 850, wine's in Western locales), a character the code page
+        # lacks (one beyond 16 bits, typed as two halves) as one "?". On the
+        # console each shows as "?".
+        command = " ".join(shlex.quote(part) for part in COMMAND) + " > transcript"
+        pane = self.start(command, job_control=False)
+        transcript = os.path.join(self.folder, "transcript")
+        pane.wait_until(lambda: os.path.exists(transcript) and NAME_PROMPT.encode() in self.read(transcript),
+                        "the name question in the transcript")
+        pane.type("a\u00e9\U0001F600b")
+        self.expect_screen(pane, ["a??b"], (5, 1))
+        pane.keys("Enter")
+        pane.wait_for_end()
+        self.assertTrue(self.read(transcript).endswith(NAME_PROMPT.encode() + b"a\x82?b\nUNABLE TO OPEN a\x82?b.VNX\n"),
+                        self.read(transcript))
+
+    def read(self, path):
+        with open(path, "rb") as f:
+            return f.read()
+
+    def test_erasing_back_across_the_wrap(self):
+        # 30 characters after the 59 of the prompt: 9 of them on the second
+        # row. Erasing 11 goes back up into the prompt's row.
+        pane = self.start_program()
+        full = "".join(chr(ord("A") + i % 26) for i in range(30))
+        pane.type(full)
+        self.expect_screen(pane, BANNER + rows_of(NAME_PROMPT + full))
+        for _ in range(11):
+            pane.press(BACKSPACE)
+        pane.type("!")
+        self.expect_screen(pane, BANNER + [NAME_PROMPT + full[:19] + "!"],
+                           cursor_after(*BANNER, NAME_PROMPT + full[:19] + "!"))
+
+    def test_a_whole_run_leaves_the_console_as_found(self):
+        pane = self.start_program(modes=True)
+        self.answer(pane, "mycat", FIELD_PROMPT)
+        self.answer(pane, "1", WIDTH_PROMPT)
+        self.answer(pane, "F", "N) > ")
+        self.answer(pane, "y", COMPLETE)
+        self.expect_ending(pane)
+        self.expect_mode_restored(pane)
+        self.assertTrue(pane.bell_rang())  # the completion tone
+        self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT + "1", WIDTH_PROMPT + "F",
+                                           overwrite_all_prompt("1") + "y",
+                                           "WILL OVERWRITE PREVIOUSLY EXISTING VALUES IN NAME1", "Working......",
+                                           COMPLETE], (1, 11))
+        self.assertEqual(self.output(), CONVERTED)
+
+    def test_a_wrong_answer_and_an_open_failure_beep(self):
+        pane = self.start_program(modes=True)
+        self.answer(pane, "mycat", FIELD_PROMPT)
+        self.answer(pane, "7", FIELD_PROMPT + "7\n" + FIELD_PROMPT)
+        self.assertTrue(pane.bell_rang())
+        pane.close()
+
+        pane = self.start_program(modes=True)
+        self.answer(pane, "nosuch", "UNABLE TO OPEN")
+        self.expect_ending(pane)
+        self.expect_mode_restored(pane)
+        self.expect_screen(pane, BANNER + [NAME_PROMPT + "nosuch", "UNABLE TO OPEN nosuch.VNX"])
+        self.assertTrue(pane.bell_rang())
+        self.assertIsNone(self.output())
+
+    def test_a_break_ends_the_run_at_once(self):
+        # Ctrl+C ends the run silently; the shell gets a fresh line.
+        pane = self.start_program()
+        pane.type("myc")
+        # Under wine the terminal's Ctrl+C is a signal that may overtake the
+        # keys typed before it: it is pressed once they are seen.
+        self.expect_screen(pane, BANNER + [NAME_PROMPT + "myc"])
+        pane.keys("C-c")
+        self.expect_ending(pane)
+        self.expect_screen(pane, BANNER + [NAME_PROMPT + "myc"], (1, 5))
+        self.assertIsNone(self.output())
+
+        pane = self.start_program()
+        self.answer(pane, "mycat", FIELD_PROMPT)
+        self.answer(pane, "2", WIDTH_PROMPT)
+        pane.keys("C-c")
+        self.expect_ending(pane)
+        self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT + "2", WIDTH_PROMPT.rstrip()], (1, 7))
+        self.assertEqual(self.output(), b"")  # created, then closed untouched
+
+
+if __name__ == "__main__":
+    unittest.main()
