@@ -152,7 +152,10 @@ void checkReading(TextView content, const RuleLines& rules, const Reading& readi
   if (failure != rules.failure) fail("the reading ends other than the rules say", reading, n);
 }
 
-Text file;  // the content of the current input (kept: its memory is reused)
+// The content of the current input: `letters` letters, then the input's
+// bytes. Kept from one input to the next, letters and all.
+Text file;
+size_t fileLetters = 0;
 
 }  // namespace
 
@@ -174,7 +177,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // 0xfc to 0xff: a run of 32,748 to 32,751 letters.
   const size_t letters =
       padding >= 0xfc ? static_cast<size_t>(skymarks::maxCatalogLineLength) - 2 + (padding - 0xfc) : 0;
-  file.assign(letters, 'x');
+  if (letters == fileLetters) {
+    file.resize(letters);
+  } else {
+    file.assign(letters, 'x');
+    fileLetters = letters;
+  }
   file.append(given);
   const RuleLines rules = readByRules(file);
 
