@@ -6,15 +6,16 @@
 // rules as it goes: in one-byte blocks; in the block size and with the short
 // reads the input chooses, asking the end test again here and there; and in
 // the program's 65,536-byte blocks. When a run of letters near the
-// 32,750-character limit stands in front, a fourth reading gives short reads
-// around the limit.
+// 32,750-character limit stands in front, a fourth reading gives one byte a
+// read around the limit.
 //
 // A block costs the reader about the same whatever its size, so the run of
 // letters read in blocks of a few bytes would cost up to a hundred times the
-// rest of the input. It is never read in blocks below 64 bytes: the
-// one-byte-block reading reads the input's own bytes without it, the chosen
-// block size is at least 64 with it, and a chosen size below 64 (1 included)
-// is the size of the reads around the limit instead.
+// rest of the input. It is never read in blocks below 256 bytes: the
+// one-byte-block reading reads the input's own bytes without it, and a chosen
+// block size below 256 becomes reads of that size from a multiple of it a
+// little before the limit on, so that around the limit the reads end where
+// blocks of that size would.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -152,6 +153,9 @@ void checkReading(TextView content, const RuleLines& rules, const Reading& readi
   if (failure != rules.failure) fail("the reading ends other than the rules say", reading, n);
 }
 
+// The smallest block the run of letters is read in.
+constexpr size_t minLetterBlock = 256;
+
 // The content of the current input: `letters` letters, then the input's
 // bytes. Kept from one input to the next, letters and all.
 Text file;
@@ -194,10 +198,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   checkReading(given, readByRules(given), {1, SIZE_MAX, 0});
-  checkReading(file, rules, {std::max<size_t>(blockSize, 64), SIZE_MAX, extraEndTests});
+  if (blockSize >= minLetterBlock) {
+    checkReading(file, rules, {blockSize, SIZE_MAX, extraEndTests});
+  } else {
+    const size_t from = (letters - 16) / blockSize * blockSize;
+    checkReading(file, rules, {65536, SIZE_MAX, extraEndTests, from, letters + 16, blockSize});
+  }
   checkReading(file, rules, {65536, SIZE_MAX, 0});
-  // From a few letters before the limit to well past it, the chosen block
-  // size below 64, or else one byte, a read.
-  checkReading(file, rules, {65536, SIZE_MAX, 0, letters - 8, letters + 64, blockSize < 64 ? blockSize : 1});
+  // From a few letters before the limit to a few bytes past it (where the
+  // first line has ended or failed), one byte a read.
+  checkReading(file, rules, {65536, SIZE_MAX, 0, letters - 8, letters + 8, 1});
   return 0;
 }
