@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "driver/answer_item.h"
 #include "driver/console.h"
@@ -48,55 +47,58 @@ void checkAnswer(TextView typed) {
   if (!quoted && !answer.empty() && isSkipped(answer.front())) fail("unquoted answer starts with a blank");
 }
 
-// The typed lines of `input` as a pipe gives them: split at LF, a CR right
-// before the LF dropped, each kept to its first 255 characters.
-std::vector<Text> expectedTypedLines(TextView input) {
-  std::vector<Text> lines;
-  size_t from = 0;
-  while (from < input.size()) {
-    const size_t lf = input.find('\n', from);
-    Text line(input.substr(from, lf == TextView::npos ? TextView::npos : lf - from));
-    if (lf != TextView::npos && !line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > static_cast<size_t>(skymarks::maxAnswerLength)) line.resize(skymarks::maxAnswerLength);
-    lines.push_back(line);
-    if (lf == TextView::npos) break;
-    from = lf + 1;
-  }
-  return lines;
+// The typed line that a pipe gives for the input line `piece` (without its
+// LF): a CR right before the LF dropped, kept to its first 255 characters.
+TextView expectedTypedLine(TextView piece, bool endsWithLf) {
+  if (endsWithLf && !piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+  return piece.substr(0, static_cast<size_t>(skymarks::maxAnswerLength));
 }
 
-// Piped answers in memory, handed out as the program reads them.
+// Piped answers in memory, handed out as the program reads them: a byte at a
+// time, so the reads are left out of the coverage feedback, which is about
+// the program's rules.
 class PipedBytes final : public skymarks::Keyboard {
  public:
   explicit PipedBytes(TextView bytes) : bytes_(bytes) {}
   bool isTerminal() const override { return false; }
   void setMode(skymarks::KeyboardMode) override {}
   skymarks::Key readKey() override { fail("keys read from a pipe"); }
-  size_t readBytes(char* buffer, size_t size) override {
-    const size_t take = std::min(size, bytes_.size() - position_);
-    std::copy_n(bytes_.data() + position_, take, buffer);
+  __attribute__((no_sanitize("coverage"))) size_t readBytes(char* buffer, size_t size) override {
+    size_t take = bytes_.size() - position_;
+    if (size < take) take = size;
+    if (take == 1) {
+      *buffer = bytes_[position_];
+    } else {
+      std::copy_n(bytes_.data() + position_, take, buffer);
+    }
     position_ += take;
     return take;
   }
-  bool breakRequested() override { return false; }
+  __attribute__((no_sanitize("coverage"))) bool breakRequested() override { return false; }
 
  private:
   TextView bytes_;
   size_t position_ = 0;
 };
 
+// The typed lines of `input`, read as the program reads a pipe, are the
+// input's lines split at LF, each compared as it comes.
 void checkTypedLines(TextView input) {
   PipedBytes in(input);
-  const std::vector<Text> expected = expectedTypedLines(input);
-  size_t count = 0;
+  size_t from = 0;  // where the input line of the next typed line starts
   Text line;
   while (skymarks::readTypedLine(in, line)) {
-    if (count >= expected.size()) fail("more typed lines than the input holds");
-    if (line != expected[count]) fail("typed line differs from the input line");
+    if (from >= input.size()) fail("more typed lines than the input holds");
+    const size_t lf = input.find('\n', from);
+    const bool endsWithLf = lf != TextView::npos;
+    const size_t to = endsWithLf ? lf : input.size();
+    if (TextView(line) != expectedTypedLine(input.substr(from, to - from), endsWithLf)) {
+      fail("typed line differs from the input line");
+    }
     checkAnswer(line);
-    ++count;
+    from = endsWithLf ? lf + 1 : input.size();
   }
-  if (count != expected.size()) fail("typed lines lost");
+  if (from < input.size()) fail("typed lines lost");
 }
 
 }  // namespace

@@ -1,9 +1,25 @@
 // The source catalog reader on arbitrary file contents: whatever block size
-// the file is read in, the lines (and the line at which reading fails) are
-// those of a reading one byte at a time, and both follow the line rules.
+// the file is read in, and however few bytes each read of the file gives, the
+// lines (and the line at which reading fails) are those the line rules give.
+//
+// Every input is read three ways, each reading compared line by line with the
+// rules as it goes: in one-byte blocks; in the block size and with the short
+// reads the input chooses, asking the end test again here and there; and in
+// the program's 65,536-byte blocks. When a run of letters near the
+// 32,750-character limit stands in front, a fourth reading gives one byte a
+// read around the limit.
+//
+// A block costs the reader about the same whatever its size, so the run of
+// letters read in blocks of a few bytes would cost up to a hundred times the
+// rest of the input. It is never read in blocks below 256 bytes: the
+// one-byte-block reading reads the input's own bytes without it, and a chosen
+// block size below 256 becomes reads of that size from a multiple of it a
+// little before the limit on, so that around the limit the reads end where
+// blocks of that size would.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,99 +34,141 @@ using skymarks::Failure;
 using skymarks::Text;
 using skymarks::TextView;
 
-[[noreturn]] void fail(const char* what, size_t blockSize) {
-  std::fprintf(stderr, "line_reader_fuzz: %s (block size %zu)\n", what, blockSize);
+// What the line rules give for a whole content: the lines (views of the
+// content) before the end or before the failure, and the failure's number
+// (0 when the end is reached).
+struct RuleLines {
+  std::vector<TextView> lines;
+  int failure = 0;
+};
+
+// The line rules themselves, on the whole content at once.
+RuleLines readByRules(TextView bytes) {
+  RuleLines rules;
+  const size_t end = std::min(bytes.size(), bytes.find(static_cast<char>(skymarks::endOfFileMark)));
+  size_t i = 0;
+  while (i < end) {
+    const size_t cr = std::min(end, bytes.find('\r', i));
+    if (cr - i > static_cast<size_t>(skymarks::maxCatalogLineLength)) {
+      rules.failure = skymarks::failure::lineTooLong;
+      return rules;
+    }
+    rules.lines.push_back(bytes.substr(i, cr - i));
+    i = cr;
+    if (i < end) {  // the carriage return, and a line feed right after it
+      ++i;
+      if (i < end && bytes[i] == '\n') ++i;
+    }
+  }
+  return rules;
+}
+
+// How one reading goes: the reader's block size, the most bytes one read of
+// the file gives, the bytes [shortFrom, shortTo) given at most `shortRead`
+// bytes a read, and the extra end tests (bit n % 32 asks again before line
+// n), which must change nothing.
+struct Reading {
+  size_t blockSize = 1;
+  size_t chunk = SIZE_MAX;
+  uint32_t extraEndTests = 0;
+  size_t shortFrom = 0;
+  size_t shortTo = 0;
+  size_t shortRead = 1;
+};
+
+[[noreturn]] void fail(const char* what, const Reading& reading, size_t line) {
+  std::fprintf(stderr, "line_reader_fuzz: %s (line %zu; block size %zu", what, line + 1, reading.blockSize);
+  if (reading.chunk != SIZE_MAX) std::fprintf(stderr, ", reads of at most %zu bytes", reading.chunk);
+  if (reading.shortFrom < reading.shortTo) {
+    std::fprintf(stderr, ", reads of at most %zu bytes in bytes %zu to %zu", reading.shortRead, reading.shortFrom + 1,
+                 reading.shortTo);
+  }
+  std::fprintf(stderr, ")\n");
   std::abort();
 }
 
-// What a whole run of the reader yields: the lines read before the end or
-// before the failure, and the failure's number (0 when it reached the end).
-struct Reading {
-  std::vector<Text> lines;
-  int failure = 0;
-  bool operator==(const Reading&) const = default;
-};
-
-// The file's content in memory, handed out at most `chunk` bytes a read, as a
-// source that gives less than asked for would.
+// The content in memory, handed out as `reading` says. It runs for every byte
+// of a one-byte-block reading, so it is left out of the coverage feedback,
+// which is about the reader.
 class MemorySource final : public skymarks::ByteSource {
  public:
-  MemorySource(TextView content, size_t chunk) : content_(content), chunk_(chunk) {}
-  size_t readBytes(char* buffer, size_t size) override {
-    const size_t take = std::min({size, chunk_, content_.size() - position_});
-    std::memcpy(buffer, content_.data() + position_, take);
+  MemorySource(TextView content, const Reading& reading) : content_(content), reading_(reading) {}
+
+  __attribute__((no_sanitize("coverage"))) size_t readBytes(char* buffer, size_t size) override {
+    size_t take = content_.size() - position_;
+    if (size < take) take = size;
+    if (reading_.chunk < take) take = reading_.chunk;
+    if (position_ < reading_.shortFrom) {
+      if (reading_.shortFrom - position_ < take) take = reading_.shortFrom - position_;
+    } else if (position_ < reading_.shortTo && reading_.shortRead < take) {
+      take = reading_.shortRead;
+    }
+    if (take == 1) {
+      *buffer = content_[position_];
+    } else {
+      std::memcpy(buffer, content_.data() + position_, take);
+    }
     position_ += take;
     return take;
   }
 
  private:
   TextView content_;
-  size_t chunk_;
+  const Reading& reading_;
   size_t position_ = 0;
 };
 
-TextView content;  // the file of the current input
-
-// Reads the file as the conversion run does: the end test before every line.
-// `extraEndTests` asks the end test again here and there, which must change
-// nothing.
-Reading readAll(size_t blockSize, uint32_t extraEndTests, size_t chunk = SIZE_MAX) {
-  Reading reading;
-  MemorySource file(content, chunk);
+// Reads the whole content as the conversion run does, the end test before
+// every line, and compares every line as it comes, and the ending, with the
+// rules.
+void checkReading(TextView content, const RuleLines& rules, const Reading& reading) {
+  MemorySource file(content, reading);
   skymarks::LineReader source;
-  skymarks::startLineReader(source, file, blockSize);
+  skymarks::startLineReader(source, file, reading.blockSize);
+  CatalogLine line = "left over";
+  size_t n = 0;
+  int failure = 0;
   try {
-    CatalogLine line = "left over";
-    for (uint32_t n = 0;; ++n) {
+    for (;; ++n) {
       if (skymarks::readerAtEnd(source)) break;
-      if ((extraEndTests >> (n % 32)) & 1u) {
-        if (skymarks::readerAtEnd(source)) fail("end test changed its answer", blockSize);
+      if ((reading.extraEndTests >> (n % 32)) & 1u) {
+        if (skymarks::readerAtEnd(source)) fail("end test changed its answer", reading, n);
       }
       skymarks::readLine(source, line);
-      reading.lines.push_back(line);
+      if (n >= rules.lines.size()) fail("more lines than the rules give", reading, n);
+      if (TextView(line) != rules.lines[n]) fail("the line differs from the rules", reading, n);
     }
-    if (!skymarks::readerAtEnd(source)) fail("end test changed its answer at the end", blockSize);
+    if (!skymarks::readerAtEnd(source)) fail("end test changed its answer at the end", reading, n);
     // Reading past the end fails.
     try {
       skymarks::readLine(source, line);
-      fail("a line read past the end", blockSize);
+      fail("a line read past the end", reading, n);
     } catch (const Failure& f) {
-      if (f.number != skymarks::failure::readPastEnd) fail("wrong failure past the end", blockSize);
+      if (f.number != skymarks::failure::readPastEnd) fail("wrong failure past the end", reading, n);
     }
   } catch (const Failure& f) {
-    reading.failure = f.number;
+    failure = f.number;
   }
-  return reading;
+  if (n != rules.lines.size()) fail("fewer lines than the rules give", reading, n);
+  if (failure != rules.failure) fail("the reading ends other than the rules say", reading, n);
 }
 
-// The line rules themselves, on the whole content at once.
-Reading readByRules(TextView bytes) {
-  Reading reading;
-  size_t i = 0;
-  const size_t end = std::min(bytes.size(), bytes.find(static_cast<char>(skymarks::endOfFileMark)));
-  while (i < end) {
-    Text line;
-    while (i < end && bytes[i] != '\r') line.push_back(bytes[i++]);
-    if (line.size() > static_cast<size_t>(skymarks::maxCatalogLineLength)) {
-      reading.failure = skymarks::failure::lineTooLong;
-      return reading;
-    }
-    if (i < end) {  // the carriage return, and a line feed right after it
-      ++i;
-      if (i < end && bytes[i] == '\n') ++i;
-    }
-    reading.lines.push_back(line);
-  }
-  return reading;
-}
+// The smallest block the run of letters is read in.
+constexpr size_t minLetterBlock = 256;
+
+// The content of the current input: `letters` letters, then the input's
+// bytes. Kept from one input to the next, letters and all.
+Text file;
+size_t fileLetters = 0;
 
 }  // namespace
 
 // Input: two bytes of block size, one byte of padding choice, four bytes of
-// extra end tests, then the file content. The high bits of the padding byte
-// also choose how many bytes a read of the source may give. The padding choice can put a run of
-// letters near the 32,750-character limit in front, so that short inputs
-// reach the line length limit too.
+// extra end tests, then the file content. A padding byte of 0xfc to 0xff puts
+// a run of letters near the 32,750-character limit in front, so that short
+// inputs reach the line length limit too; any other value chooses how many
+// bytes a read of the source may give (1 to 63, or as many as asked when its
+// bits 0x3c are clear).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 7) return 0;
   size_t blockSize = 1 + ((static_cast<size_t>(data[0]) << 8 | data[1]) % 1024);
@@ -118,19 +176,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t padding = data[2];
   uint32_t extraEndTests;
   std::memcpy(&extraEndTests, data + 3, 4);
+  const TextView given(reinterpret_cast<const char*>(data + 7), size - 7);
 
-  Text file;
   // 0xfc to 0xff: a run of 32,748 to 32,751 letters.
-  if (padding >= 0xfc) file.assign(static_cast<size_t>(skymarks::maxCatalogLineLength) - 2 + (padding - 0xfc), 'x');
-  file.append(reinterpret_cast<const char*>(data + 7), size - 7);
-  content = file;
-  const size_t chunk = (padding & 0x3c) == 0 ? SIZE_MAX : 1 + (padding >> 2) % 97;
+  const size_t letters =
+      padding >= 0xfc ? static_cast<size_t>(skymarks::maxCatalogLineLength) - 2 + (padding - 0xfc) : 0;
+  if (letters == fileLetters) {
+    file.resize(letters);
+  } else {
+    file.assign(letters, 'x');
+    fileLetters = letters;
+  }
+  file.append(given);
+  const RuleLines rules = readByRules(file);
 
-  const Reading expected = readByRules(content);
-  const Reading byteByByte = readAll(1, 0);
-  if (!(byteByByte == expected)) fail("a one-byte-block reading breaks the line rules", 1);
-  const Reading inBlocks = readAll(blockSize, extraEndTests, chunk);
-  if (!(inBlocks == byteByByte)) fail("lines differ from a one-byte-block reading", blockSize);
-  if (!(readAll(65536, 0) == byteByByte)) fail("lines differ from a one-byte-block reading", 65536);
+  if (letters == 0) {
+    const size_t chunk = (padding & 0x3c) == 0 ? SIZE_MAX : 1 + (padding >> 2) % 97;
+    checkReading(file, rules, {1, SIZE_MAX, 0});
+    checkReading(file, rules, {blockSize, chunk, extraEndTests});
+    checkReading(file, rules, {65536, SIZE_MAX, 0});
+    return 0;
+  }
+  checkReading(given, readByRules(given), {1, SIZE_MAX, 0});
+  if (blockSize >= minLetterBlock) {
+    checkReading(file, rules, {blockSize, SIZE_MAX, extraEndTests});
+  } else {
+    const size_t from = (letters - 16) / blockSize * blockSize;
+    checkReading(file, rules, {65536, SIZE_MAX, extraEndTests, from, letters + 16, blockSize});
+  }
+  checkReading(file, rules, {65536, SIZE_MAX, 0});
+  // From a few letters before the limit to a few bytes past it (where the
+  // first line has ended or failed), one byte a read.
+  checkReading(file, rules, {65536, SIZE_MAX, 0, letters - 8, letters + 8, 1});
   return 0;
 }
