@@ -21,6 +21,13 @@ from terminal_pane import *  # noqa: F401,F403
 import skymarks_run
 from skymarks_run import program_command
 
+
+def setUpModule():
+    if skymarks_run.UNDER_WINE:
+        raise unittest.SkipTest("the program runs under wine: the keys and job control of a POSIX terminal (stops, "
+                                "signals, pastes, escape sequences as the terminal sends them), which wine's console "
+                                "takes its own way; test_windows_console tests the Windows console")
+
 PROGRAM = os.path.abspath(skymarks_run.PROGRAM)
 
 SOURCE = os.environ.get("SKYMARKS_SOURCE", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
