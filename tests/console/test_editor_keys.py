@@ -21,6 +21,13 @@ from terminal_pane import *  # noqa: F401,F403
 import skymarks_run
 from skymarks_run import program_command
 
+
+def setUpModule():
+    if skymarks_run.UNDER_WINE:
+        raise unittest.SkipTest("the keys of a POSIX terminal: job control, signals, the terminal driver's CR and LF "
+                                "(the Windows console has test_windows_console)")
+
+
 PROGRAM = os.path.abspath(skymarks_run.PROGRAM)
 
 SOURCE = os.environ.get("SKYMARKS_SOURCE", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))

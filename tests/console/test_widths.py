@@ -9,7 +9,14 @@ lines left on the screen are laid out again on the new width.
 import subprocess
 import unittest
 
+import skymarks_run
 from terminal_pane import *  # noqa: F401,F403
+
+
+def setUpModule():
+    if skymarks_run.UNDER_WINE:
+        raise unittest.SkipTest("under wine a console's cursor goes to the next row as soon as the last column is "
+                                "written, and its width is its own, not the pane's")
 
 LEAD = "OVERWRITE ALL NON-BLANK ENTRIES IN NAME"
 YES_NO = "? (Y/N) > "
