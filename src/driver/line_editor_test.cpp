@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
@@ -161,7 +162,7 @@ struct ExpectedScreen {
     std::string& text = rows[static_cast<size_t>(r)];
     const size_t end = static_cast<size_t>(c) - 1 + cells.size();
     if (text.size() < end) text.resize(end, ' ');
-    text.replace(static_cast<size_t>(c) - 1, cells.size(), cells);
+    std::copy(cells.begin(), cells.end(), text.begin() + (c - 1));
   }
 };
 
@@ -222,7 +223,7 @@ void checkRandomTyping(const std::vector<int>& widths, int runsPerWidth, bool re
           const int width = random.chance(2) ? std::max(1, screen.columns + random.between(-1, 1))
                                               : (random.chance(10) ? 200 : random.between(1, 90));
           screen.columns = width;
-          keyLog += "<" + std::to_string(width) + ">";
+          keyLog.append(1, '<').append(std::to_string(width)).append(1, '>');
         }
         const Key key = keyboard.keys.front();
         const bool refits = screen.columns != expected.width;

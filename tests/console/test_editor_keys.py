@@ -24,9 +24,9 @@ from skymarks_run import program_command
 
 def setUpModule():
     if skymarks_run.UNDER_WINE:
-        raise unittest.SkipTest("the program runs under wine: the keys and job control of a POSIX terminal (stops, "
-                                "signals, pastes, escape sequences as the terminal sends them), which wine's console "
-                                "takes its own way; test_windows_console tests the Windows console")
+        raise unittest.SkipTest("the keys of a POSIX terminal: job control, signals, the terminal driver's CR and LF "
+                                "(the Windows console has test_windows_console)")
+
 
 PROGRAM = os.path.abspath(skymarks_run.PROGRAM)
 

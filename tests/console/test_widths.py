@@ -9,8 +9,14 @@ lines left on the screen are laid out again on the new width.
 import subprocess
 import unittest
 
-from skymarks_run import skip_unless_posix_program
+import skymarks_run
 from terminal_pane import *  # noqa: F401,F403
+
+
+def setUpModule():
+    if skymarks_run.UNDER_WINE:
+        raise unittest.SkipTest("under wine a console's cursor goes to the next row as soon as the last column is "
+                                "written, and its width is its own, not the pane's")
 
 LEAD = "OVERWRITE ALL NON-BLANK ENTRIES IN NAME"
 YES_NO = "? (Y/N) > "
@@ -86,8 +92,6 @@ class WidthTestCase(TerminalTestCase):
         return pane, lines, LEAD + field + YES_NO
 
 
-@skip_unless_posix_program("a console's cursor goes to the next row as soon as the last column is written, "
-                           "it never waits past it")
 class AnswersAtEachWidth(WidthTestCase):
     def test_typing_and_erasing_across_every_wrap(self):
         # (width, field answer): without one the line is the catalog-name
@@ -151,7 +155,6 @@ class AnswersAtEachWidth(WidthTestCase):
                     self.expect_lines(pane, head + [line + answer, BEGINS_PROMPT], "Enter")
 
 
-@skip_unless_posix_program("a resized terminal: wine's console keeps a screen of its own between it and the program")
 class ResizedWhileTyping(WidthTestCase):
     def test_a_resize_between_two_keys(self):
         # (what, width, field answer or None, typed, new width, whether the
