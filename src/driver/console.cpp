@@ -8,15 +8,19 @@ namespace skymarks {
 
 char shownAs(unsigned char byte) { return byte >= 32 && byte < 127 ? static_cast<char>(byte) : '?'; }
 
+Text shownOnTerminal(TextView bytes) {
+  Text shown(bytes);
+  for (char& c : shown) {
+    if (c != '\n') c = shownAs(static_cast<unsigned char>(c));
+  }
+  return shown;
+}
+
 bool itemNeedsNewLine(int column, int length, int width) { return column + length - 1 > width && length <= width; }
 
 void showText(ScreenCursor& cursor, TextView bytes, int width) {
   if (cursor.screen->isTerminal()) {
-    Text shown(bytes);
-    for (char& c : shown) {
-      if (c != '\n') c = shownAs(static_cast<unsigned char>(c));
-    }
-    cursor.screen->write(shown);
+    cursor.screen->write(shownOnTerminal(bytes));
   } else {
     cursor.screen->write(bytes);
   }

@@ -40,6 +40,10 @@ bool itemNeedsNewLine(int column, int length, int width);
 /// How a byte is shown on a terminal: printable ASCII as itself, others as '?'.
 char shownAs(unsigned char byte);
 
+/// `bytes` as a terminal is to show them: each byte as shownAs gives it, line
+/// ends kept.
+Text shownOnTerminal(TextView bytes);
+
 /// The console over the system's keyboard, screen and clock.
 struct Console {
   Console(Keyboard& k, Screen& s, Screen* e, Clock& c) : keyboard(k), screen{&s, 1}, echo(e), clock(c) {}
@@ -47,7 +51,6 @@ struct Console {
   ScreenCursor screen;  // prompts and messages
   Screen* echo;         // where typed keys are echoed (may be the screen), or none
   Clock& clock;
-  int echoColumn = 1;   // the echo's column, when it is a terminal of its own
 };
 
 /// Prints `prompt` as it is, reads one edited line (or one piped line), and

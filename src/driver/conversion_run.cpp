@@ -6,6 +6,7 @@
 #include <string>
 
 #include "catalog/catalog_file.h"
+#include "catalog/file_name.h"
 #include "catalog/name_field.h"
 #include "constellation/boundary_table.h"
 #include "constellation/lookup.h"
@@ -115,7 +116,7 @@ void convert(Run& run) {
   printLine(console, "Utility to Add Constellation Names to existing catalogs for Vantrel");
   printLine(console, " (either 3 or 12 letters)");
   const Text catalogName = promptAnswer(console, "ENTER NAME OF EXISTING SOURCE CATALOG, WITHOUT EXTENSION > ");
-  run.sourceFileName = joinText(catalogName, ".VNX");
+  run.sourceFileName = joinText(catalogName, catalogExtension);
 
   underReport(FailureReport::openFailure, [&] {
     openSourceCatalog(run.files, run.source, catalogName);

@@ -95,7 +95,8 @@ class Editor {
       cursor_ = positionAfter(layout_.promptLength);
     } else {
       showText(screen, prompt_, screen.screen->width());
-      if (echo_) startLayout(echo_->width(), console_.echoColumn, 0, false);
+      // The echo's own terminal starts each answer on a row of its own.
+      if (echo_) startLayout(echo_->width(), 1, 0, false);
       cursor_ = positionAfter(0);
     }
   }
@@ -145,9 +146,7 @@ class Editor {
 
   // Writes characters of the answer in cells from the cursor on.
   void writeEcho(TextView bytes, int firstIndex) {
-    Text shown(bytes);
-    for (char& c : shown) c = shownAs(static_cast<unsigned char>(c));
-    echo_->write(shown);
+    echo_->write(shownOnTerminal(bytes));  // an answer holds no line end
     cursor_ = positionAfter(layout_.promptLength + firstIndex + textLength(bytes));
     keepColumn();
   }
@@ -187,10 +186,7 @@ class Editor {
     if (!sharesScreen_) {
       // The echo's line ends first: what the screen's reader (a tee) shows
       // of the line comes after it.
-      if (echo_) {
-        echo_->write("\n");
-        console_.echoColumn = 1;
-      }
+      if (echo_) echo_->write("\n");
       // The screen is a file or a pipe: it gets the whole line, as typed.
       showText(screen, answer_, screen.screen->width());
     }
@@ -210,7 +206,7 @@ class Editor {
       return;
     }
     echo_->write("\n");
-    redisplay(echo_->width());
+    redisplay(width);
   }
 
   // After a stop the shell has written its lines and left the cursor where it
@@ -231,10 +227,6 @@ class Editor {
     if (sharesScreen_) {
       console_.screen.column = 1;
       console_.screen.rowContinues = false;
-    } else {
-      console_.echoColumn = 1;
-    }
-    if (sharesScreen_) {
       startLayout(width, 1, textLength(prompt_), false);
       showText(console_.screen, prompt_, width);
     } else {

@@ -85,12 +85,19 @@ std::vector<std::string> keysOf(const std::string& script) {
 
 using Keys = std::vector<std::string>;
 
+// A script and the keys it must give.
+struct KeysCase {
+  const char* what;
+  std::string script;
+  Keys keys;
+};
+
+void expectKeys(const std::vector<KeysCase>& cases) {
+  for (const KeysCase& c : cases) EXPECT_EQ(keysOf(c.script), c.keys) << c.what;
+}
+
 TEST(TerminalKeyDecoder, EnterAndTheLineEndsOfTerminalsAndPastes) {
-  const struct {
-    const char* what;
-    std::string script;
-    Keys keys;
-  } cases[] = {
+  expectKeys({
       {"CR", "a\r", {"a", "Enter"}},
       {"LF (Ctrl+J)", "a\n", {"a", "Enter"}},
       {"an LF right after a CR belongs to its Enter", "a\r\nb\r\n", {"a", "Enter", "b", "Enter"}},
@@ -103,16 +110,11 @@ TEST(TerminalKeyDecoder, EnterAndTheLineEndsOfTerminalsAndPastes) {
       {"a pasted dialog", "SAMPLE\r\n3\r\n3\r\nN\r\nY\r\nUNK\r\n",
        {"S", "A", "M", "P", "L", "E", "Enter", "3", "Enter", "3", "Enter", "N", "Enter", "Y", "Enter", "U", "N", "K",
         "Enter"}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(keysOf(c.script), c.keys) << c.what;
+  });
 }
 
 TEST(TerminalKeyDecoder, ControlBytes) {
-  const struct {
-    const char* what;
-    std::string script;
-    Keys keys;
-  } cases[] = {
+  expectKeys({
       {"Backspace (DEL) and Ctrl+H erase the last character", std::string("\x7f\x08"), {"<-", "<-"}},
       {"Ctrl+C is the break", "\x03", {"Break"}},
       {"Ctrl+D is the end of input", "\x04", {"EOF"}},
@@ -120,16 +122,11 @@ TEST(TerminalKeyDecoder, ControlBytes) {
       {"Ctrl+@ gives nothing", std::string(1, '\0'), {"-"}},
       {"other control bytes are characters", "\t\x01\x11\x13\x16\x1c\x1f", {"^I", "^A", "^Q", "^S", "^V", "^\\", "^_"}},
       {"8-bit bytes are characters", "\xe9\xff", {"\xe9", "\xff"}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(keysOf(c.script), c.keys) << c.what;
+  });
 }
 
 TEST(TerminalKeyDecoder, EscAndTheSequencesItStarts) {
-  const struct {
-    const char* what;
-    std::string script;
-    Keys keys;
-  } cases[] = {
+  expectKeys({
       {"Esc alone", "a\x1b|b", {"a", "Esc", "b"}},
       {"Esc at the end", "\x1b|", {"Esc"}},
       {"Esc followed at once by a key: two keys", "\x1b" "3\r", {"Esc", "3", "Enter"}},
@@ -152,8 +149,7 @@ TEST(TerminalKeyDecoder, EscAndTheSequencesItStarts) {
       {"Esc O then a control byte", "\x1bO\r", {"Esc", "O", "Enter"}},
       {"a sequence cut short by a pause is dropped", "\x1b[12|x", {"-", "x"}},
       {"a sequence cut short by a control byte: that byte is the next key", "\x1b[1\x7f", {"-", "<-"}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(keysOf(c.script), c.keys) << c.what;
+  });
 }
 
 TEST(TerminalKeyDecoder, OnlyTheRestOfASequenceIsWaitedForWithALimit) {

@@ -230,21 +230,7 @@ class Endings(TerminalTestCase):
     @skip_unless_posix_program("wine leaves Ctrl+C a signal of the terminal, which the pane's shell gets too "
                                "(test_windows_console runs the program as a job of its own)")
     def test_a_break_while_typing(self):
-        # Ctrl+C ends the run at once and silently; the shell gets a fresh line.
-        pane = self.start()
-        pane.type("myc")
-        pane.keys("C-c")
-        self.expect_ending(pane)
-        self.expect_screen(pane, BANNER + [NAME_PROMPT + "myc"], (1, 5))
-        self.assertIsNone(self.output())
-
-        pane = self.start()
-        self.answer(pane, "mycat", FIELD_PROMPT)
-        self.answer(pane, "2", WIDTH_PROMPT)
-        pane.keys("C-c")
-        self.expect_ending(pane)
-        self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT + "2", WIDTH_PROMPT.rstrip()], (1, 7))
-        self.assertEqual(self.output(), b"")  # created, then closed untouched
+        self.check_a_break_while_typing(self.start)
 
     @skip_unless_posix_program("signals")
     def test_signals(self):

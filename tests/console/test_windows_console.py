@@ -102,24 +102,7 @@ class WindowsConsole(TerminalTestCase):
         self.assertIsNone(self.output())
 
     def test_a_break_ends_the_run_at_once(self):
-        # Ctrl+C ends the run silently; the shell gets a fresh line.
-        pane = self.start_program()
-        pane.type("myc")
-        # Under wine the terminal's Ctrl+C is a signal that may overtake the
-        # keys typed before it: it is pressed once they are seen.
-        self.expect_screen(pane, BANNER + [NAME_PROMPT + "myc"])
-        pane.keys("C-c")
-        self.expect_ending(pane)
-        self.expect_screen(pane, BANNER + [NAME_PROMPT + "myc"], (1, 5))
-        self.assertIsNone(self.output())
-
-        pane = self.start_program()
-        self.answer(pane, "mycat", FIELD_PROMPT)
-        self.answer(pane, "2", WIDTH_PROMPT)
-        pane.keys("C-c")
-        self.expect_ending(pane)
-        self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT + "2", WIDTH_PROMPT.rstrip()], (1, 7))
-        self.assertEqual(self.output(), b"")  # created, then closed untouched
+        self.check_a_break_while_typing(self.start_program)
 
 
 if __name__ == "__main__":

@@ -221,6 +221,28 @@ class TerminalTestCase(FolderTestCase):
         if cursor is not None:
             self.assertEqual(pane.cursor(), cursor)
 
+    def check_a_break_while_typing(self, start):
+        """Ctrl+C at the first question and in the dialog, in runs that
+        `start` begins: the run ends at once and silently, NEW.VNX as the
+        phase left it, and the shell gets a fresh line."""
+        pane = start()
+        pane.type("myc")
+        # Pressed once the keys are seen: under wine the terminal's Ctrl+C is
+        # a signal that may overtake the keys typed before it.
+        self.expect_screen(pane, BANNER + [NAME_PROMPT + "myc"])
+        pane.keys("C-c")
+        self.expect_ending(pane)
+        self.expect_screen(pane, BANNER + [NAME_PROMPT + "myc"], (1, 5))
+        self.assertIsNone(self.output())
+
+        pane = start()
+        self.answer(pane, "mycat", FIELD_PROMPT)
+        self.answer(pane, "2", WIDTH_PROMPT)
+        pane.keys("C-c")
+        self.expect_ending(pane)
+        self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT + "2", WIDTH_PROMPT.rstrip()], (1, 7))
+        self.assertEqual(self.output(), b"")  # created, then closed untouched
+
     def expect_ending(self, pane, status="rc=0"):
         pane.wait_for_end()
         self.assertEqual(pane.status(), status)

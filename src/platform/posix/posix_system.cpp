@@ -7,35 +7,30 @@
 #include <string>
 #include <thread>
 
-#include "failure.h"
 #include "platform/posix/posix_system.h"
 
 namespace skymarks {
 
 namespace {
 
-// Tones are the terminal's bell. A Linux virtual console lets the bell's pitch
-// and length be set; they are set for one bell and put back right after it.
+// Tones are the bell of the terminal where the echo is seen, rung through
+// its screen; where there is none, no tone sounds and none is waited for. A
+// Linux virtual console lets the bell's pitch and length be set; they are set
+// for one bell and put back right after it.
 class PosixClock final : public Clock {
  public:
-  PosixClock(int fd, bool sounds) : fd_(fd), sounds_(sounds) {}
+  explicit PosixClock(Screen* toneScreen) : toneScreen_(toneScreen) {}
   TimePoint now() override { return std::chrono::steady_clock::now(); }
   void waitUntil(TimePoint time) override { std::this_thread::sleep_until(time); }
   void startTone(int frequency, int milliseconds) override {
     const TimePoint started = now();
-    if (!sounds_) return;  // only a tone that sounds is waited for
-    std::string bell = "\a";
+    if (toneScreen_ == nullptr) return;
     const char* term = std::getenv("TERM");
     if (term != nullptr && std::strcmp(term, "linux") == 0) {
-      bell = "\x1b[10;" + std::to_string(frequency) + "]\x1b[11;" + std::to_string(milliseconds) + "]\a\x1b[10]\x1b[11]";
-    }
-    for (size_t done = 0; done < bell.size();) {
-      const ssize_t written = ::write(fd_, bell.data() + done, bell.size() - done);
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        throw Failure(failure::screenIo);
-      }
-      done += static_cast<size_t>(written);
+      toneScreen_->write("\x1b[10;" + std::to_string(frequency) + "]\x1b[11;" + std::to_string(milliseconds) +
+                         "]\a\x1b[10]\x1b[11]");
+    } else {
+      toneScreen_->write("\a");
     }
     toneEnds_ = started + std::chrono::milliseconds(milliseconds);
     sounding_ = true;
@@ -47,8 +42,7 @@ class PosixClock final : public Clock {
   }
 
  private:
-  int fd_;
-  bool sounds_;
+  Screen* toneScreen_;
   bool sounding_ = false;
   TimePoint toneEnds_{};
 };
@@ -82,22 +76,18 @@ struct PosixSystem final : System {
     files = fileSystem.get();
     keyboard = keyboardPart.get();
     screen = screenPart.get();
-    // Tones sound where the echo is seen: on standard output when it is a
-    // terminal, else on the keyboard's terminal (the bell goes into no file).
-    int toneFd = STDOUT_FILENO;
     if (keyboard->isTerminal()) {
       if (screen->isTerminal()) {
         echo = screen;
       } else if (const int fd = echoDescriptor(); fd >= 0) {
         echoFd = fd == STDIN_FILENO ? -1 : fd;
         echoPart = makePosixScreen(fd);
-        if (echoPart->isTerminal()) {
-          echo = echoPart.get();
-          toneFd = fd;
-        }
+        if (echoPart->isTerminal()) echo = echoPart.get();
       }
     }
-    clockPart = makePosixClock(toneFd, echo != nullptr || screen->isTerminal());
+    // Tones sound where the echo is seen: on standard output when it is a
+    // terminal, else on the keyboard's terminal (the bell goes into no file).
+    clockPart = makePosixClock(screen->isTerminal() ? screen : echo);
     clock = clockPart.get();
   }
   ~PosixSystem() override {
@@ -115,9 +105,7 @@ struct PosixSystem final : System {
 
 }  // namespace
 
-std::unique_ptr<Clock> makePosixClock(int toneFd, bool toneSounds) {
-  return std::make_unique<PosixClock>(toneFd, toneSounds);
-}
+std::unique_ptr<Clock> makePosixClock(Screen* toneScreen) { return std::make_unique<PosixClock>(toneScreen); }
 
 std::unique_ptr<System> makeSystem() { return std::make_unique<PosixSystem>(); }
 

@@ -14,8 +14,8 @@ std::unique_ptr<FileSystem> makePosixFileSystem();
 /// The screen on descriptor `fd` (standard output, or the keyboard's terminal).
 std::unique_ptr<Screen> makePosixScreen(int fd);
 
-/// The clock; tones ring the bell on `toneFd` when `toneSounds` (a terminal).
-std::unique_ptr<Clock> makePosixClock(int toneFd, bool toneSounds);
+/// The clock; tones ring the bell of `toneScreen`, none when it is null.
+std::unique_ptr<Clock> makePosixClock(Screen* toneScreen);
 
 /// The keyboard on descriptor `fd` (standard input).
 std::unique_ptr<Keyboard> makePosixKeyboard(int fd);
