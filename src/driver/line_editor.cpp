@@ -117,10 +117,10 @@ class Editor {
   }
 
   void moveTo(Cell cell) {
-    if (!sharesScreen_ && cell.row == cursor_.row && cursor_.column <= layout_.width && cell.column <= cursor_.column) {
-      // The echo's own terminal may show more than the editor wrote there
-      // (the prompt, through a tee): a move back within the row is made
-      // relative to the cursor, so it holds wherever the answer began.
+    if (cell.row == cursor_.row && cursor_.column <= layout_.width && cell.column <= cursor_.column) {
+      // A move back within the row is made relative to the cursor, so it
+      // holds wherever the row's text began: the echo's own terminal may show
+      // more than the editor wrote there (the prompt, through a tee).
       echo_->write(Text(static_cast<size_t>(cursor_.column - cell.column), '\b'));
     } else {
       echo_->moveCursor(cursor_.row - cell.row, cell.column);
