@@ -16,6 +16,10 @@ PAGE = os.path.join(SOURCE, "docs", "skymarks.1")
 EXAMPLES = os.path.join(SOURCE, "examples")
 README = os.path.join(SOURCE, "README.md")
 
+# The lines a merge leaves around a conflict: seven marks at the start of a line,
+# alone or followed by a blank (and, for the outer two, the side's name).
+CONFLICT_MARKER = re.compile(rb"^(<{7}|={7}|>{7})(?: |\r?$)", re.MULTILINE)
+
 SAMPLE_COMMAND = "$ printf 'SAMPLE\\n3\\n3\\nN\\nY\\nUNK\\n' | ../build/skymarks"
 
 
@@ -59,6 +63,57 @@ class ManualPage(unittest.TestCase):
         done = subprocess.run(program_command("--version"), capture_output=True, text=True, timeout=60)
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertEqual(named.group(1) + "\n", done.stdout)
+
+
+def conflict_markers(checkout):
+    """(path, line number, line) of each conflict marker in the checkout's
+    tracked files; a file git takes as binary (a NUL in its first 8000 bytes)
+    is left out, as git's own merge leaves it without markers."""
+    listed = subprocess.run(["git", "-c", "safe.directory=*", "-C", checkout, "ls-files", "-z"],
+                            capture_output=True, timeout=60)
+    if listed.returncode != 0:
+        raise AssertionError(listed.stderr.decode(errors="replace"))
+    found = []
+    for name in listed.stdout.decode().split("\0"):
+        path = os.path.join(checkout, name)
+        if not name or not os.path.isfile(path):
+            continue
+        with open(path, "rb") as f:
+            data = f.read()
+        if b"\0" in data[:8000]:
+            continue
+        for marker in CONFLICT_MARKER.finditer(data):
+            number = data.count(b"\n", 0, marker.start()) + 1
+            found.append((name, number, data[marker.start():].split(b"\n", 1)[0].decode(errors="replace")))
+    return found
+
+
+class TrackedFiles(unittest.TestCase):
+    def test_no_tracked_file_holds_conflict_markers(self):
+        if not os.path.exists(os.path.join(SOURCE, ".git")):
+            self.skipTest("not a git checkout: no list of tracked files")
+        self.assertEqual(conflict_markers(SOURCE), [])
+
+    def test_the_check_finds_each_marker_of_a_conflict(self):
+        with tempfile.TemporaryDirectory(prefix="skymarks-markers-") as checkout:
+            files = {
+                "merged.1": b".PP\n<<<<<<< HEAD\nours\n=======\ntheirs\n>>>>>>> side\n",
+                "crlf.txt": b"a\r\n<<<<<<< HEAD\r\nb\r\n=======\r\n",
+                # Not markers: inside a line, longer rules, a binary file.
+                "clean.md": b"Title\n=========\n x <<<<<<< y\n",
+                "data.bin": b"\0\n<<<<<<< HEAD\n",
+                "untracked.txt": b"<<<<<<< HEAD\n",
+            }
+            for name, data in files.items():
+                with open(os.path.join(checkout, name), "wb") as f:
+                    f.write(data)
+            for command in (["init", "-q"], ["add", "merged.1", "crlf.txt", "clean.md", "data.bin"]):
+                done = subprocess.run(["git", "-C", checkout] + command, capture_output=True, text=True, timeout=60)
+                self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertEqual(conflict_markers(checkout), [
+                ("crlf.txt", 2, "<<<<<<< HEAD\r"), ("crlf.txt", 4, "=======\r"),
+                ("merged.1", 2, "<<<<<<< HEAD"), ("merged.1", 4, "======="), ("merged.1", 6, ">>>>>>> side"),
+            ])
 
 
 class Installation(unittest.TestCase):
