@@ -134,8 +134,9 @@ class SampleFolder(TerminalTestCase):
 
 class PastedAnswers(SampleFolder):
     def test_a_dialog_pasted_with_cr_lf_line_ends(self):
-        # Each CR LF is one Enter: every question gets its answer, NEW.VNX is
-        # the expected one, and nothing of the paste is left for the shell.
+        # Each CR LF is one Enter: every question gets its answer and NEW.VNX
+        # is the expected one. The LF of the last answer is never read: the
+        # shell gets it, an empty command line.
         for shell in ("sh", "bash"):
             with self.subTest(shell):
                 if shell == "sh":
@@ -155,7 +156,32 @@ class PastedAnswers(SampleFolder):
                     self.expect_screen(pane, BANNER + SAMPLE_DIALOG, (1, 13))
                 else:
                     session.wait_for_prompt()
-                    self.expect_screen(pane, head + BANNER + SAMPLE_DIALOG + ["$"])
+                    self.expect_screen(pane, head + BANNER + SAMPLE_DIALOG + ["$", "$"])
+
+    def test_what_is_typed_after_the_last_answer_is_the_shells(self):
+        # The whole dialog and the next command typed at once, without
+        # waiting: the program reads nothing after its last Enter, so the
+        # shell gets the command whole. The same after an open failure.
+        command = ["$ echo hi there", "hi there", "$"]
+        cases = [
+            ("the whole dialog", b"SAMPLE\r3\r3\rN\rY\rUNK\r", SAMPLE_DIALOG + command, SAMPLE_EXPECTED),
+            # The last LF is the shell's: an empty command line first.
+            ("the whole dialog with CR LF", PASTED_DIALOG, SAMPLE_DIALOG + ["$"] + command, SAMPLE_EXPECTED),
+            ("an open failure", b"nosuch\r", [NAME_PROMPT + "nosuch", "UNABLE TO OPEN nosuch.VNX"] + command, None),
+        ]
+        for what, typed, rows, output in cases:
+            with self.subTest(what):
+                if os.path.exists(self.path("NEW.VNX")):
+                    os.remove(self.path("NEW.VNX"))
+                session = Shell(self, "bash")
+                pane = session.pane
+                line = "sh .begin; ./skymarks; sh .end $?"
+                session.run(line)
+                pane.wait_for_text(NAME_PROMPT)
+                pane.send_bytes(typed + b"echo hi there\r")
+                self.expect_ending(pane)
+                self.assertEqual(self.output(), output)
+                self.expect_screen(pane, ["$ " + line] + BANNER + rows)
 
     def test_keys_typed_ahead_during_the_warning_pause(self):
         # After a wrong answer the beep's pause keeps what is typed for the
