@@ -269,6 +269,60 @@ class Signals(TerminalTestCase):
             with self.subTest(name):
                 self.expect_ending(pane, f"rc={128 + signal_number(name)}")
 
+    def test_an_ending_signal_while_stopped_leaves_the_shells_settings(self):
+        # After Ctrl+Z the terminal is the shell's, set as the shell likes
+        # (readline: no echo, no lines). An ending signal then, as from the
+        # shell's `kill %1` (SIGTERM, then SIGCONT), ends the program without
+        # putting back the settings it found over the shell's own.
+        pane = self.start(job_control=True)
+        pane.type("myc")
+        pane.wait_for_text(NAME_PROMPT + "myc")
+        pane.keys("C-z")
+        pane.wait_until(lambda: os.path.exists(self.path(".stopped")), "the program stopped")
+        pane.wait_until(lambda: pane.terminal_settings() == pane.settings_before(), "the settings put back")
+        tty = pane.tmux("display-message", "-p", "#{pane_tty}").strip()
+        subprocess.run(["stty", "-F", tty, "-echo", "-icanon"], check=True)
+        shells = pane.terminal_settings()
+        self.assertNotEqual(shells, pane.settings_before())
+        os.kill(pane.pid(), signal.SIGTERM)
+        os.kill(pane.pid(), signal.SIGCONT)
+        pane.wait_for_end()
+        self.assertEqual(pane.status(), f"rc={128 + signal.SIGTERM}")
+        with open(self.path(".stty-after")) as f:
+            self.assertEqual(f.read(), shells)
+
+    def test_ctrl_c_while_working_ends_the_row_of_its_echo(self):
+        # The conversion reads no keys: the terminal itself shows the Ctrl+C
+        # as ^C, at the start of the row after "Working......". The program
+        # ends that row, so the shell's prompt starts on a line of its own.
+        # The first line written waits 3 s under strace, so the Ctrl+C comes
+        # while the loop runs; the program is a job of its own, as an
+        # interactive shell runs it, so the signal is the program's alone.
+        delayed = f"strace -o /dev/null -e trace=writev -e inject=writev:delay_enter=3000000:when=1 {PROGRAM_WORDS}"
+        pane = self.start(delayed, job_control=True)
+        pane.wait_for_text(NAME_PROMPT)
+        self.answer(pane, "mycat", FIELD_PROMPT)
+        self.answer(pane, "1", WIDTH_PROMPT)
+        self.answer(pane, "F", "N) > ")
+        self.answer(pane, "y", "Working......")
+        pane.keys("C-c")
+        self.expect_ending(pane)
+        rows = BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT + "1", WIDTH_PROMPT + "F", overwrite_all_prompt("1") + "y",
+                         "WILL OVERWRITE PREVIOUSLY EXISTING VALUES IN NAME1", "Working......", "^C"]
+        self.expect_screen(pane, rows, (1, len(rows) + 1))
+        self.assertEqual(self.output(), CONVERTED)  # complete, without the message
+
+    def test_a_break_found_ignored_leaves_ctrl_c_at_a_question_the_break(self):
+        # Started with SIGINT ignored, the program still takes the keyboard's
+        # Ctrl+C at a question as the break: it reads it as a key.
+        ignored = "sh -c " + shlex.quote("trap '' INT; exec " + PROGRAM_WORDS)
+
+        def start():
+            pane = self.start(ignored)
+            pane.wait_for_text(NAME_PROMPT)
+            return pane
+        self.check_a_break_while_typing(start)
+
     def test_the_shell_reads_and_echoes_again_after_the_program_was_ended(self):
         for shell in ("dash", "bash"):
             with self.subTest(shell):
