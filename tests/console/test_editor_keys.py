@@ -298,6 +298,9 @@ class Signals(TerminalTestCase):
         # The first line written waits 3 s under strace, so the Ctrl+C comes
         # while the loop runs; the program is a job of its own, as an
         # interactive shell runs it, so the signal is the program's alone.
+        cannot = skymarks_run.why_strace_cannot_trace()
+        if cannot:
+            self.skipTest(cannot)
         delayed = f"strace -o /dev/null -e trace=writev -e inject=writev:delay_enter=3000000:when=1 {PROGRAM_WORDS}"
         pane = self.start(delayed, job_control=True)
         pane.wait_for_text(NAME_PROMPT)

@@ -22,7 +22,7 @@ import reference
 from fault_support import Dialog, close_fd, file_size_limit, mount_small_disk, unmount
 from skymarks_run import (BANNER, COMPLETE, FIELD_PROMPT, KEEP, NAME_PROMPT, PROGRAM, WIDTH_PROMPT, WORKING,
                           WRITE_ALL, WRITE_FAILURE, FolderTestCase, answers, catalog_line, catalog_lines, copied,
-                          program_command, skip_unless_posix_program, start_program)
+                          program_command, skip_unless_posix_program, start_program, why_strace_cannot_trace)
 
 STALE = b"an older NEW.VNX\r\n"
 
@@ -404,6 +404,12 @@ class CompletionAfterTheClose(FolderTestCase):
     """The completion message comes only once NEW.VNX has been closed, as the
     system calls show: a close that fails (a write the file system deferred)
     must never follow a message of success."""
+
+    def setUp(self):
+        super().setUp()
+        cannot = why_strace_cannot_trace()
+        if cannot:
+            self.skipTest(cannot)
 
     def test_new_vnx_is_closed_before_the_message_is_written(self):
         self.write("MYCAT.VNX", catalog_line("Sirius", "HD 48915", "6.6917", "-16.5461"))
