@@ -301,7 +301,9 @@ class Signals(TerminalTestCase):
         cannot = skymarks_run.why_strace_cannot_trace()
         if cannot:
             self.skipTest(cannot)
-        delayed = f"strace -o /dev/null -e trace=writev -e inject=writev:delay_enter=3000000:when=1 {PROGRAM_WORDS}"
+        # (The address sanitizer's leak checker cannot work under ptrace.)
+        delayed = ("env ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e trace=writev "
+                   f"-e inject=writev:delay_enter=3000000:when=1 {PROGRAM_WORDS}")
         pane = self.start(delayed, job_control=True)
         pane.wait_for_text(NAME_PROMPT)
         self.answer(pane, "mycat", FIELD_PROMPT)

@@ -19,6 +19,7 @@ import time
 import unittest
 
 import reference
+import skymarks_run
 from fault_support import Dialog, close_fd, file_size_limit, mount_small_disk, unmount
 from skymarks_run import (BANNER, COMPLETE, FIELD_PROMPT, KEEP, NAME_PROMPT, PROGRAM, WIDTH_PROMPT, WORKING,
                           WRITE_ALL, WRITE_FAILURE, FolderTestCase, answers, catalog_line, catalog_lines, copied,
@@ -416,23 +417,27 @@ class CompletionAfterTheClose(FolderTestCase):
         log = self.path("calls.log")
         command = ["strace", "-o", log, "-e", "trace=openat,open,close,write,writev", *program_command()]
         process = subprocess.run(command, input=answers("mycat", *WRITE_ALL), cwd=self.folder, capture_output=True,
-                                 timeout=60)
+                                 timeout=60, env=skymarks_run.traceable_environment())
         self.assertEqual(process.returncode, 0, process.stderr)
         self.assertTrue(process.stdout.decode("latin-1").endswith(WORKING + COMPLETE))
         with open(log) as f:
             calls = f.read().splitlines()
-        opened = [int(m.group(1)) for m in (re.search(r'"NEW\.VNX".*= (\d+)$', c) for c in calls) if m]
+        # (A sanitizer's runtime opens and closes descriptors of its own: the
+        # close that counts is the first of NEW.VNX's descriptor after it was
+        # opened.)
+        opened = [(i, int(m.group(1))) for i, m in enumerate(re.search(r'"NEW\.VNX".*= (\d+)$', c) for c in calls) if m]
         self.assertEqual(len(opened), 1, calls)
-        closing = [i for i, c in enumerate(calls) if c.startswith(f"close({opened[0]})")]
+        at, fd = opened[0]
+        closing = [i for i, c in enumerate(calls) if i > at and c.startswith(f"close({fd})")]
         message = [i for i, c in enumerate(calls) if c.startswith('write(1, "CONVERSION COMPLETE')]
-        self.assertEqual(len(closing), 1, calls)
+        self.assertTrue(closing, calls)
         self.assertEqual(len(message), 1, calls)
-        self.assertLess(closing[0], message[0], "\n".join(calls[closing[0] - 3:]))
+        self.assertLess(closing[0], message[0], "\n".join(calls[at:]))
 
 
 def built_with_address_sanitizer():
     with open(PROGRAM, "rb") as f:
-        return b"AddressSanitizer" in f.read()
+        return b"__asan_init" in f.read()
 
 
 @skip_unless_posix_program("address-space limits (prlimit)")

@@ -124,6 +124,14 @@ def why_strace_cannot_trace():
     return None
 
 
+def traceable_environment():
+    """The environment for a program run under strace: the leak checker of
+    the address sanitizer cannot work under ptrace, so it is off."""
+    env = dict(os.environ)
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
+    return env
+
+
 def as_nobody():
     os.setgroups([])
     os.setgid(NOBODY)
