@@ -75,6 +75,7 @@ class PipedBytes final : public skymarks::Keyboard {
     return take;
   }
   __attribute__((no_sanitize("coverage"))) bool breakRequested() override { return false; }
+  __attribute__((no_sanitize("coverage"))) bool takeBreakShown() override { return false; }
 
  private:
   TextView bytes_;
