@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "failure.h"
+
 #ifndef SKYMARKS_VERSION
 #error "SKYMARKS_VERSION (the project's version) is set by the build"
 #endif
@@ -27,6 +29,19 @@ std::optional<Text> commandLineReply(int argc, const char* const* argv) {
   if (first == "--version") return versionReply();
   if (first == "--help") return helpReply();
   return std::nullopt;
+}
+
+int writeReply(Screen& output, Screen* errors, TextView reply) {
+  try {
+    output.write(reply);
+    return 0;
+  } catch (const Failure&) {
+  }
+  try {
+    if (errors != nullptr) errors->write(replyWriteError);
+  } catch (const Failure&) {
+  }
+  return 1;
 }
 
 }  // namespace skymarks

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "platform/screen.h"
 #include "text/text.h"
 
 namespace skymarks {
@@ -20,5 +21,12 @@ Text helpReply();
 /// first argument is exactly --version, helpReply when it is exactly --help,
 /// nothing otherwise (no argument, or any other first argument).
 std::optional<Text> commandLineReply(int argc, const char* const* argv);
+
+/// The line on `errors` when a reply cannot be written.
+constexpr const char* replyWriteError = "skymarks: write error on the standard output\n";
+
+/// Writes `reply` to `output`, the exit status: 0 when it was written; 1 when
+/// not, after replyWriteError on `errors` (if there is one to write to).
+int writeReply(Screen& output, Screen* errors, TextView reply);
 
 }  // namespace skymarks

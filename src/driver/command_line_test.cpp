@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "scripted_system.h"
+
 namespace skymarks {
 namespace {
 
@@ -55,6 +57,32 @@ TEST(CommandLine, RepliesFitTheConsoleAndEndTheLine) {
   size_t start = 0;
   for (size_t end = help.find('\n'); end != Text::npos; start = end + 1, end = help.find('\n', start))
     EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+}
+
+// A reply that cannot be written (a full disk, a closed output) is not a
+// success: one line on standard error, and exit status 1.
+TEST(CommandLine, AReplyThatCannotBeWrittenFails) {
+  struct Case {
+    const char* what;
+    std::optional<size_t> outputTakes;  // bytes the output takes before it fails
+    bool errorsThere;
+    int status;
+    std::string output;
+    std::string errors;
+  } cases[] = {
+      {"written", std::nullopt, true, 0, "skymarks 1\n", ""},
+      {"nothing taken", 0, true, 1, "", replyWriteError},
+      {"cut short", 4, true, 1, "skym", replyWriteError},
+      {"and standard error gone too", 0, false, 1, "", ""},
+  };
+  for (const Case& c : cases) {
+    ScriptedScreen output;
+    output.failAfterBytes = c.outputTakes;
+    ScriptedScreen errors;
+    EXPECT_EQ(writeReply(output, c.errorsThere ? &errors : nullptr, "skymarks 1\n"), c.status) << c.what;
+    EXPECT_EQ(output.transcript, c.output) << c.what;
+    EXPECT_EQ(errors.transcript, c.errors) << c.what;
+  }
 }
 
 }  // namespace

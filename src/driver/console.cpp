@@ -133,11 +133,22 @@ Text promptAnswer(Console& console, TextView prompt) {
     return Text(answerItem(typed));
   } catch (const KeyboardBreak&) {
     // The program ends silently; the shell's prompt starts on a line of its own.
-    try {
-      if (!atLineStart(console)) endLine(console);
-    } catch (const Failure&) {
-    }
+    endRowAfterBreak(console);
     throw;
+  }
+}
+
+void endRowAfterBreak(Console& console) {
+  try {
+    // The terminal's ^C stands where the cursor stood: on the screen when it
+    // is a terminal, else on the keyboard's own.
+    const bool shown = console.keyboard.takeBreakShown();
+    if (!atLineStart(console) || (shown && console.screen.screen->isTerminal())) {
+      endLine(console);
+    } else if (shown && console.echo != nullptr) {
+      console.echo->write("\n");
+    }
+  } catch (const Failure&) {
   }
 }
 

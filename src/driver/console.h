@@ -81,6 +81,11 @@ void waitForTone(Console& console);
 void printLine(Console& console, TextView item);
 void printLine(Console& console, TextView first, TextView second);
 
+/// After a break: ends the row the cursor stands in when it holds anything,
+/// the prompt of a question or the terminal's ^C, so that what comes next
+/// (the shell's prompt) starts on a line of its own.
+void endRowAfterBreak(Console& console);
+
 /// Reads one piped line from the keyboard up to LF (a CR right before it
 /// dropped), keeping at most 255 characters. A UTF-8 byte-order mark at the
 /// very start of the answers is skipped; a Ctrl-Z (26) ends them, as it ends

@@ -74,13 +74,20 @@ void closeQuietly(Run& run) {
 // position cannot be converted cannot be written either, so that failure is
 // the output's, not the source's. Whatever stops reading or updating (a
 // failure, no memory left), the copies of the lines before it are written
-// first.
+// first. The buffers belong to the phases that fill them: the lines read to
+// reading, the lookup and the copies to converting and writing, so that no
+// memory for them is a failure of that phase too.
 constexpr size_t batchLines = 32;
 
 void convertLines(Run& run, const ConversionOptions& options) {
-  ConstellationLookup lookup = makeConstellationLookup(run.table);
-  std::vector<CatalogLine> lines(batchLines);
-  std::vector<CatalogLine> updated(batchLines);
+  std::vector<CatalogLine> lines;
+  underReport(FailureReport::readFailure, [&] { lines.resize(batchLines); });
+  ConstellationLookup lookup;
+  std::vector<CatalogLine> updated;
+  underReport(FailureReport::writeFailure, [&] {
+    lookup = makeConstellationLookup(run.table);
+    updated.resize(batchLines);
+  });
   for (;;) {
     std::exception_ptr readFailed;
     size_t read = 0;
@@ -132,10 +139,14 @@ void convert(Run& run) {
 
   convertLines(run, options);
 
+  // Completion is told only once NEW.VNX is closed without a failure: a file
+  // system may report a write it deferred (a full disk, a network file system)
+  // no sooner than at the close, and that failure is the output's.
+  underReport(FailureReport::readFailure, [&] { closeCatalog(run.source); });
+  underReport(FailureReport::writeFailure, [&] { closeCatalog(run.output); });
   underReport(FailureReport::readFailure, [&] {
     printLine(console, "CONVERSION COMPLETE - OUTPUT FILE IS 'NEW.VNX'. ");
     playTone(console, 1000, 1);
-    closeAllFiles(run);
   });
   waitForTone(console);
 }
@@ -186,24 +197,32 @@ int numberOf(const std::exception_ptr& raised) {
 
 }  // namespace
 
-void conversionRun(Console& console, FileSystem& files) {
+RunEnding conversionRun(Console& console, FileSystem& files) {
   Run run(console, files);
   try {
     convert(run);
-    return;
+    return RunEnding{RunEnd::completed};
   } catch (const KeyboardBreak&) {
+    endRowAfterBreak(console);
     closeQuietly(run);
-    return;
+    return RunEnding{RunEnd::keyboardBreak};
   } catch (const ReportedFailure& reported) {
     try {
       runReport(run, reported.report);
+      return RunEnding{RunEnd::reported, reported.report, reported.number};
     } catch (const KeyboardBreak&) {
+      endRowAfterBreak(console);
       closeQuietly(run);
+      return RunEnding{RunEnd::keyboardBreak, reported.report, reported.number};
     } catch (...) {
-      printGenericFailure(run, numberOf(std::current_exception()));
+      const int number = numberOf(std::current_exception());
+      printGenericFailure(run, number);
+      return RunEnding{RunEnd::genericFailure, reported.report, number};
     }
   } catch (...) {
-    printGenericFailure(run, numberOf(std::current_exception()));
+    const int number = numberOf(std::current_exception());
+    printGenericFailure(run, number);
+    return RunEnding{RunEnd::genericFailure, FailureReport::none, number};
   }
 }
 

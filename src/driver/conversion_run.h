@@ -10,9 +10,27 @@ namespace skymarks {
 /// The failure report in force: what a failure prints and how the run ends.
 enum class FailureReport { none, openFailure, writeFailure, readFailure };
 
+/// How a run ended.
+enum class RunEnd {
+  completed,       // the completion message
+  reported,        // the message of `report`
+  genericFailure,  // the line "Error N"
+  keyboardBreak,   // silently, by a break
+};
+
+/// The ending of a run: how, the report whose message was printed (or that
+/// was running when the run ended otherwise), and the number of the failure
+/// that ended it (0 when none did).
+struct RunEnding {
+  RunEnd how = RunEnd::completed;
+  FailureReport report = FailureReport::none;
+  int failureNumber = 0;
+  bool operator==(const RunEnding&) const = default;
+};
+
 /// Performs one conversion in the current directory of `files`, talking
-/// through `console`. Every ending comes back here; the program's exit status
-/// is 0.
-void conversionRun(Console& console, FileSystem& files);
+/// through `console`. Every ending comes back here, told in the result; the
+/// program's exit status is 0 after each.
+RunEnding conversionRun(Console& console, FileSystem& files);
 
 }  // namespace skymarks

@@ -60,6 +60,7 @@ class WatchedKeyboard final : public Keyboard {
   }
   size_t readBytes(char*, size_t) override { return 0; }
   bool breakRequested() override { return false; }
+  bool takeBreakShown() override { return false; }
 };
 
 // A terminal `width` columns wide whose keyboard and screen are one console.

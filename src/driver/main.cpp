@@ -1,23 +1,25 @@
 // skymarks: adds constellation names to a catalog. Only --version and --help
-// are arguments; exit status 0.
-#include <cstdio>
-
+// are arguments; exit status 0, but 1 when their reply cannot be written.
 #include "driver/command_line.h"
 #include "driver/conversion_run.h"
+#include "failure.h"
 #include "platform/system.h"
 
 int main(int argc, char** argv) {
   using namespace skymarks;
-  if (const auto reply = commandLineReply(argc, argv)) {
-    std::fwrite(reply->data(), 1, reply->size(), stdout);
-    return 0;
-  }
+  const std::optional<Text> reply = commandLineReply(argc, argv);
+  std::unique_ptr<System> system;
   try {
-    const std::unique_ptr<System> system = makeSystem();
+    system = makeSystem();
+  } catch (...) {
+    return reply ? 1 : 0;  // nothing is left to tell it to: the system could not be set up
+  }
+  if (reply) return writeReply(*system->screen, system->errors, *reply);
+  try {
     Console console(*system->keyboard, *system->screen, system->echo, *system->clock);
     conversionRun(console, *system->files);
   } catch (...) {
-    // Nothing is left to tell it to: the system could not be set up.
+    // Nothing is left to tell it to.
   }
   return 0;
 }
