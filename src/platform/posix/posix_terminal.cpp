@@ -49,12 +49,19 @@ class PosixScreen final : public Screen {
     return size.ws_col;
   }
   void write(std::string_view bytes) override { writeAll(fd_, bytes.data(), bytes.size()); }
-  void moveCursor(int rowsUp, int column) override {
-    std::string move;
-    if (rowsUp > 0) move += "\x1b[" + std::to_string(rowsUp) + "A";
-    move += "\r";
-    if (column > 1) move += "\x1b[" + std::to_string(column - 1) + "C";
-    write(move);
+  // The moves as the terminal's sequences among the bytes: one write.
+  void show(const ScreenUpdate& update) override {
+    std::string bytes;
+    size_t done = 0;
+    for (const ScreenUpdate::Move& move : update.moves) {
+      bytes.append(update.bytes, done, move.before - done);
+      done = move.before;
+      if (move.rowsUp > 0) bytes += "\x1b[" + std::to_string(move.rowsUp) + "A";
+      bytes += "\r";
+      if (move.column > 1) bytes += "\x1b[" + std::to_string(move.column - 1) + "C";
+    }
+    bytes.append(update.bytes, done);
+    write(bytes);
   }
 
  private:

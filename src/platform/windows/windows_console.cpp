@@ -64,7 +64,20 @@ class WindowsScreen final : public Screen {
     }
   }
 
-  void moveCursor(int rowsUp, int column) override {
+  // A console moves its cursor by a call of its own, not by bytes: the
+  // bytes between the moves are written as they stand among them.
+  void show(const ScreenUpdate& update) override {
+    size_t done = 0;
+    for (const ScreenUpdate::Move& move : update.moves) {
+      write(std::string_view(update.bytes).substr(done, move.before - done));
+      done = move.before;
+      moveCursor(move.rowsUp, move.column);
+    }
+    write(std::string_view(update.bytes).substr(done));
+  }
+
+ private:
+  void moveCursor(int rowsUp, int column) {
     if (!isConsole_) return;
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!::GetConsoleScreenBufferInfo(handle_, &info)) throw Failure(failure::screenIo);
@@ -81,7 +94,6 @@ class WindowsScreen final : public Screen {
     }
   }
 
- private:
   HANDLE handle_;
   bool isConsole_;
   bool waitingToWrap_ = false;
