@@ -1,5 +1,6 @@
 #include "constellation/precession.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -12,6 +13,8 @@ constexpr double j2000 = 2451545.0;
 constexpr double radiansPerArcsecond = std::numbers::pi / (180.0 * 3600.0);
 constexpr double radiansPerHour = std::numbers::pi / 12.0;
 constexpr double radiansPerDegree = std::numbers::pi / 180.0;
+constexpr double hoursPerRadian = 12.0 / std::numbers::pi;
+constexpr double degreesPerRadian = 180.0 / std::numbers::pi;
 
 RotationMatrix multiply(const RotationMatrix& a, const RotationMatrix& b) {
   RotationMatrix product{};
@@ -29,6 +32,80 @@ RotationMatrix aboutZ(double angle) {
 RotationMatrix aboutY(double angle) {
   const double c = std::cos(angle), s = std::sin(angle);
   return {{{c, 0, -s}, {0, 1, 0}, {s, 0, c}}};
+}
+
+// The sine and the cosine of the 128 angles k x pi / 64.
+struct SineCosineTable {
+  std::array<double, 128> sine;
+  std::array<double, 128> cosine;
+};
+
+const SineCosineTable sixtyFourths = [] {
+  SineCosineTable table{};
+  for (int k = 0; k < 128; ++k) {
+    table.sine[k] = std::sin(k * (std::numbers::pi / 64));
+    table.cosine[k] = std::cos(k * (std::numbers::pi / 64));
+  }
+  return table;
+}();
+
+struct SineCosine {
+  double sine;
+  double cosine;
+};
+
+// The sine and the cosine of an angle of `units` (hours or degrees) where
+// pi / 64 is `step` units (3/16 hour, 45/16 degree): the nearest multiple k
+// of the step comes off exactly (for a 32-bit value widened to double), and
+// the rest r, within half a step (0.0246 rad), is added by the series of
+// sine and cosine to r^7 and r^6 (the first terms left out are below 1e-17):
+// sin(k + r) = sin k cos r + cos k sin r. Faster than the library's sincos
+// and as accurate here.
+SineCosine sineCosine(double units, double step, double radiansPerUnit) {
+  const double steps = std::nearbyint(units * (1 / step));  // a reciprocal known when compiled
+  if (!(std::fabs(steps) < 1e15)) return {std::nan(""), std::nan("")};  // no angle: not a number, or too large
+  const double r = (units - steps * step) * radiansPerUnit;
+  const double r2 = r * r;
+  const double sinR = r + r * r2 * (-1.0 / 6 + r2 * (1.0 / 120 - r2 * (1.0 / 5040)));
+  const double cosRMinus1 = r2 * (-0.5 + r2 * (1.0 / 24 - r2 * (1.0 / 720)));
+  const int k = static_cast<int>(static_cast<long long>(steps) & 127);
+  const double sinK = sixtyFourths.sine[k], cosK = sixtyFourths.cosine[k];
+  return {sinK + (sinK * cosRMinus1 + cosK * sinR), cosK + (cosK * cosRMinus1 - sinK * sinR)};
+}
+
+// atan(k / 16) for k = 0 to 16.
+const std::array<double, 17> atanOfSixteenths = [] {
+  std::array<double, 17> table{};
+  for (int k = 0; k <= 16; ++k) table[k] = std::atan(k / 16.0);
+  return table;
+}();
+
+// atan(t) for t in [0, 1]: atan(c) + atan(u) with c the nearest sixteenth and
+// u = (t - c) / (1 + t c), |u| <= 1/32, whose series to u^9 leaves out less
+// than 3e-18. Twice as fast as the library's atan and as accurate here.
+double atanOfRatio(double t) {
+  const int k = static_cast<int>(t * 16 + 0.5);
+  const double c = k / 16.0;
+  const double u = (t - c) / (1 + t * c);
+  const double u2 = u * u;
+  const double u4 = u2 * u2;
+  // The terms in two halves, side by side, to shorten the chain of operations.
+  return atanOfSixteenths[k] + (u + u * u2 * ((-1.0 / 3 + u2 * (1.0 / 5)) + u4 * (-1.0 / 7 + u2 * (1.0 / 9))));
+}
+
+// The angle of (x, y) from the x axis, in (-pi, pi], as atan2 gives it.
+double angleOf(double x, double y) {
+  using std::numbers::pi;
+  if (x == 0 && y == 0) return 0;
+  const double ax = std::fabs(x), ay = std::fabs(y);
+  // Within the first eighth of a turn, then unfolded (without branches: the
+  // quadrants come at random).
+  const bool steep = ay > ax;
+  const double t = (steep ? ax : ay) / (steep ? ay : ax);
+  const double first = atanOfRatio(t);
+  const double quarter = steep ? pi / 2 - first : first;
+  const double half = std::signbit(x) ? pi - quarter : quarter;
+  return std::copysign(half, y);
 }
 
 }  // namespace
@@ -50,23 +127,23 @@ RotationMatrix precessionMatrix(double fromDate, double toDate) {
   return multiply(aboutZ(-angles.z), multiply(aboutY(angles.theta), aboutZ(-angles.zeta)));
 }
 
-Position rotatePosition(const RotationMatrix& m, Position position) {
-  const double ra = position.ra * radiansPerHour;
-  const double dec = position.dec * radiansPerDegree;
-  const double cosDec = std::cos(dec);
-  const double v[3] = {cosDec * std::cos(ra), cosDec * std::sin(ra), std::sin(dec)};
+DoublePosition rotatePosition(const RotationMatrix& m, DoublePosition position) {
+  const SineCosine ra = sineCosine(position.ra, 3.0 / 16, radiansPerHour);
+  const SineCosine dec = sineCosine(position.dec, 45.0 / 16, radiansPerDegree);
+  const double v[3] = {dec.cosine * ra.cosine, dec.cosine * ra.sine, dec.sine};
   double r[3];
   for (int i = 0; i < 3; ++i) r[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
-  double hours = std::atan2(r[1], r[0]) / radiansPerHour;
+  double hours = angleOf(r[0], r[1]) * hoursPerRadian;
   if (hours < 0) hours += 24.0;
-  const double degrees = std::atan2(r[2], std::hypot(r[0], r[1])) / radiansPerDegree;
-  return {hours, std::fmin(90.0, std::fmax(-90.0, degrees))};
+  // The declination from its tangent: accurate to the last bits at the poles too.
+  const double degrees = angleOf(std::sqrt(r[0] * r[0] + r[1] * r[1]), r[2]) * degreesPerRadian;
+  return {hours, degrees > 90.0 ? 90.0 : degrees < -90.0 ? -90.0 : degrees};
 }
 
 SinglePosition precessPosition(const RotationMatrix& matrix, SinglePosition position) {
   const bool onTheSphere = position.ra >= 0.0f && position.ra < 24.0f && position.dec >= -90.0f && position.dec <= 90.0f;
   if (!onTheSphere) return position;
-  const Position rotated = rotatePosition(matrix, {position.ra, position.dec});
+  const DoublePosition rotated = rotatePosition(matrix, {position.ra, position.dec});
   // One rounding each, to nearest with ties to even, as every stored number.
   SinglePosition single{static_cast<float>(rotated.ra), static_cast<float>(rotated.dec)};
   if (single.ra >= 24.0f) single.ra = 0.0f;

@@ -28,14 +28,14 @@ using RotationMatrix = std::array<std::array<double, 3>, 3>;
 RotationMatrix precessionMatrix(double fromDate, double toDate);
 
 /// A position in double: right ascension in hours, declination in degrees.
-struct Position {
+struct DoublePosition {
   double ra = 0;
   double dec = 0;
 };
 
 /// `position` rotated by `matrix`: right ascension in [0, 24] (24 only where
 /// a value just below 0 wraps round), declination in [-90, 90].
-Position rotatePosition(const RotationMatrix& matrix, Position position);
+DoublePosition rotatePosition(const RotationMatrix& matrix, DoublePosition position);
 
 /// A position as the lookup takes it: two 32-bit floats.
 struct SinglePosition {

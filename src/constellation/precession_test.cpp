@@ -107,9 +107,9 @@ TEST(Precession, ARightAscensionThatRoundsTo24IsZero) {
   const double halfStep = std::ldexp(1.0, -20) / 2;  // the 32-bit step below 24 is 2^-20
   int landed = 0;
   for (double dec = -80; dec <= 80; dec += 0.5) {
-    const Position start = rotatePosition(toJ2000, {24.0 - 1e-7, dec});
+    const DoublePosition start = rotatePosition(toJ2000, {24.0 - 1e-7, dec});
     const SinglePosition single{static_cast<float>(start.ra), static_cast<float>(start.dec)};
-    const Position exact = rotatePosition(toB1875, {single.ra, single.dec});
+    const DoublePosition exact = rotatePosition(toB1875, {single.ra, single.dec});
     if (!(exact.ra < 24.0 && exact.ra > 24.0 - halfStep)) continue;
     ++landed;
     EXPECT_EQ(static_cast<float>(exact.ra), 24.0f);

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     char* end = nullptr;
     const float ra = static_cast<float>(std::strtod(line, &end));
     const float dec = static_cast<float>(std::strtod(end, nullptr));
-    const Position rotated = rotatePosition(matrix, {ra, dec});
+    const DoublePosition rotated = rotatePosition(matrix, {ra, dec});
     const SinglePosition single = precessPosition(matrix, {ra, dec});
     std::printf("%.17g %.17g %.17g %.17g\n", rotated.ra, rotated.dec, static_cast<double>(single.ra),
                 static_cast<double>(single.dec));
