@@ -119,6 +119,17 @@ class Rotation(unittest.TestCase):
         dec = np.concatenate([dec, np.array([90, 90, -90, 0, 0, 0, 66.56], np.float32)])
         self.check_rotation("J2000", "B1875", ra, dec)
 
+    def test_a_grid_of_half_steps_of_3_16_hour_and_45_16_degree(self):
+        # Multiples of pi/128 in both coordinates, and the 32-bit values on
+        # either side: every quadrant and every way a value falls between
+        # the angles the rotation's sines and cosines start from.
+        ra = (np.arange(256) * (3 / 32)).astype(np.float32)
+        dec = (np.arange(-64, 65) * (45 / 32)).astype(np.float32)
+        ra = np.concatenate([ra, np.nextafter(ra, np.float32(np.inf)), np.nextafter(ra[1:], np.float32(0))])
+        dec = np.concatenate([dec, np.nextafter(dec[:-1], np.float32(np.inf)), np.nextafter(dec[1:], np.float32(-np.inf))])
+        grid_ra, grid_dec = np.meshgrid(ra, dec)
+        self.check_rotation("J2000", "B1875", grid_ra.ravel(), grid_dec.ravel())
+
     def test_random_positions_between_the_epochs_of_the_table(self):
         rng = np.random.default_rng(1875)
         for start, end in EPOCH_PAIRS:
