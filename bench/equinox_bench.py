@@ -3,20 +3,45 @@
 lines of bench/run_bench.py (random names, positions uniform on the sky),
 every line rewritten (field 1, full name, overwrite all), converted with and
 without the option. The two runs are paired: each round runs both, in turn
-first, each writing a new NEW.VNX. Prints the median time of each, the
-median of the rounds' ratios and their spread.
+first, each writing a new NEW.VNX. Prints the median wall time of each, the
+median of the rounds' ratios and their spread, and the same for the CPU time
+the program spent in itself (user), apart from the system's time, which the
+writes dominate and which varies the most from run to run.
 
     bench/equinox_bench.py [BUILD_DIR] [ROUNDS]     (default: build, 15)
 """
 import os
+import resource
 import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
+import time
 
-from run_bench import ANSWERS, generate, run_once
+from run_bench import ANSWERS, generate
 
 LINES = 1_000_000
+
+
+def run_once(command, folder):
+    """Wall seconds and the program's user seconds, writing a new NEW.VNX."""
+    path = os.path.join(folder, "NEW.VNX")
+    if os.path.exists(path):
+        os.remove(path)
+    before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_utime
+    started = time.perf_counter()
+    subprocess.run(command, cwd=folder, input=ANSWERS, stdout=subprocess.DEVNULL, check=True)
+    elapsed = time.perf_counter() - started
+    return elapsed, resource.getrusage(resource.RUSAGE_CHILDREN).ru_utime - before
+
+
+def summary(name, plain, precessed):
+    ratios = [b / a for a, b in zip(plain, precessed)]
+    quartiles = statistics.quantiles(ratios, n=4)
+    print(f"{name:5} without {statistics.median(plain) * 1000:7.1f} ms, with --equinox=J2000 "
+          f"{statistics.median(precessed) * 1000:7.1f} ms (medians); ratio, median of the rounds "
+          f"{statistics.median(ratios):.3f} (quartiles {quartiles[0]:.3f} to {quartiles[2]:.3f})")
 
 
 def main():
@@ -28,23 +53,16 @@ def main():
     folder = tempfile.mkdtemp(prefix="skymarks-bench-")
     try:
         generate(os.path.join(folder, "GEN.VNX"), LINES)
-        plain, precessed, ratios = [], [], []
+        runs = {"plain": [], "J2000": []}
         for round_number in range(rounds):
             order = [("plain", []), ("J2000", ["--equinox=J2000"])]
             if round_number % 2:
                 order.reverse()
-            times = {}
             for name, arguments in order:
-                times[name], _ = run_once([program] + arguments, folder, ANSWERS, "NEW.VNX")
-            plain.append(times["plain"])
-            precessed.append(times["J2000"])
-            ratios.append(times["J2000"] / times["plain"])
-        quartiles = statistics.quantiles(ratios, n=4)
+                runs[name].append(run_once([program] + arguments, folder))
         print(f"{LINES:,} lines, {rounds} paired rounds")
-        print(f"without --equinox     {statistics.median(plain) * 1000:8.1f} ms (median)")
-        print(f"with --equinox=J2000  {statistics.median(precessed) * 1000:8.1f} ms (median)")
-        print(f"ratio, median of the rounds {statistics.median(ratios):.3f} "
-              f"(quartiles {quartiles[0]:.3f} to {quartiles[2]:.3f})")
+        summary("wall", [w for w, _ in runs["plain"]], [w for w, _ in runs["J2000"]])
+        summary("user", [u for _, u in runs["plain"]], [u for _, u in runs["J2000"]])
     finally:
         shutil.rmtree(folder)
 

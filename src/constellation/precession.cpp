@@ -135,8 +135,10 @@ DoublePosition rotatePosition(const RotationMatrix& m, DoublePosition position) 
   for (int i = 0; i < 3; ++i) r[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
   double hours = angleOf(r[0], r[1]) * hoursPerRadian;
   if (hours < 0) hours += 24.0;
-  // The declination from its tangent: accurate to the last bits at the poles too.
-  const double degrees = angleOf(std::sqrt(r[0] * r[0] + r[1] * r[1]), r[2]) * degreesPerRadian;
+  // The declination from its sine, and near the poles, where the arcsine
+  // loses bits, from its tangent.
+  const double radians = std::fabs(r[2]) < 0.9 ? std::asin(r[2]) : angleOf(std::sqrt(r[0] * r[0] + r[1] * r[1]), r[2]);
+  const double degrees = radians * degreesPerRadian;
   return {hours, degrees > 90.0 ? 90.0 : degrees < -90.0 ? -90.0 : degrees};
 }
 
