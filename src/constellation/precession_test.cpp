@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "constellation/equinox.h"
 
@@ -69,6 +70,50 @@ TEST(Precession, TheMatrixIsARotationAndTheWayBackItsInverse) {
   const RotationMatrix none = precessionMatrix(j2000, j2000);
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) EXPECT_EQ(none[i][j], i == j ? 1.0 : 0.0);
+}
+
+// The rotation as the textbook writes it, with the library's functions.
+DoublePosition rotateWithLibrary(const RotationMatrix& m, DoublePosition p) {
+  const double ra = p.ra * std::numbers::pi / 12, dec = p.dec * std::numbers::pi / 180;
+  const double v[3] = {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
+  double r[3];
+  for (int i = 0; i < 3; ++i) r[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
+  double hours = std::atan2(r[1], r[0]) * 12 / std::numbers::pi;
+  if (hours < 0) hours += 24;
+  return {hours, std::atan2(r[2], std::hypot(r[0], r[1])) * 180 / std::numbers::pi};
+}
+
+// The angle between two positions, in radians.
+double apart(DoublePosition a, DoublePosition b) {
+  const double ra1 = a.ra * std::numbers::pi / 12, dec1 = a.dec * std::numbers::pi / 180;
+  const double ra2 = b.ra * std::numbers::pi / 12, dec2 = b.dec * std::numbers::pi / 180;
+  const double x = std::cos(dec1) * std::cos(ra1) - std::cos(dec2) * std::cos(ra2);
+  const double y = std::cos(dec1) * std::sin(ra1) - std::cos(dec2) * std::sin(ra2);
+  const double z = std::sin(dec1) - std::sin(dec2);
+  return 2 * std::asin(std::sqrt(x * x + y * y + z * z) / 2);
+}
+
+TEST(Precession, RotationAgreesWithTheLibraryFunctionsEverywhere) {
+  // A grid over every quadrant and both sides of the steps of 3/16 hour and
+  // 45/16 degree that the sines and cosines start from, near the poles and
+  // at them, for a small rotation and a large one.
+  const RotationMatrix rotations[] = {precessionMatrix(j2000, b1875),
+                                      precessionMatrix(dateOf("J1000"), dateOf("J3000"))};
+  for (const RotationMatrix& m : rotations) {
+    double worst = 0;
+    for (int i = 0; i < 24 * 32; ++i)
+      for (int j = -128; j <= 128; ++j)
+        for (const float nudge : {0.0f, 1e-3f, -1e-3f}) {
+          const float ra = std::fmod(static_cast<float>(i) * (3.0f / 32) + 24.0f + nudge, 24.0f);
+          const float dec = std::fmax(-90.0f, std::fmin(90.0f, static_cast<float>(j) * (45.0f / 64) + nudge));
+          const DoublePosition got = rotatePosition(m, {ra, dec});
+          const DoublePosition want = rotateWithLibrary(m, {ra, dec});
+          ASSERT_GE(got.ra, 0.0);
+          ASSERT_LE(got.ra, 24.0);
+          worst = std::fmax(worst, apart(got, want));
+        }
+    EXPECT_LT(worst, 1e-14);
+  }
 }
 
 TEST(Precession, PositionsComeBackIntoTheirRanges) {
