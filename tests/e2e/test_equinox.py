@@ -1,8 +1,8 @@
 """--equinox: the built program precesses the positions of a catalog of
 another equinox to B1875.0 before the lookup, says so right after the banner,
 and takes a bad value as a usage error that touches no file."""
-import importlib.util
 import os
+import runpy
 import shutil
 import subprocess
 import unittest
@@ -22,10 +22,7 @@ TAKEN_AS_B1875 = {"alp Cen": "Cir", "M 104": "Crv", "M 3": "Boo", "M 7": "Sgr", 
 
 def sample_objects():
     """The objects of examples/make_sample.py, each with its constellation."""
-    spec = importlib.util.spec_from_file_location("make_sample", os.path.join(EXAMPLES, "make_sample.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module.OBJECTS
+    return runpy.run_path(os.path.join(EXAMPLES, "make_sample.py"))["OBJECTS"]
 
 
 def example(name):
