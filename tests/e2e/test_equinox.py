@@ -7,8 +7,8 @@ import shutil
 import subprocess
 import unittest
 
-from skymarks_run import (BANNER, COMPLETE, NAME_PROMPT, SAMPLE_ANSWERS, SOURCE, WORKING, WRITE_ALL, FolderTestCase,
-                          answers, catalog_line, catalog_lines, dialog_screen, start_program)
+from skymarks_run import (BANNER, COMPLETE, NAME_PROMPT, SAMPLE_ANSWERS, SOURCE, WORKING, WRITE_ALL, WRITE_FAILURE,
+                          FolderTestCase, answers, catalog_line, catalog_lines, dialog_screen, start_program)
 
 EXAMPLES = os.path.join(SOURCE, "examples")
 README = os.path.join(SOURCE, "README.md")
@@ -91,6 +91,17 @@ class EquinoxOption(FolderTestCase):
                 self.assertEqual(run.stdout, BANNER + f"POSITIONS FOR EQUINOX {shown} ARE PRECESSED TO B1875.0\n" +
                                  NAME_PROMPT + "mycat\n" + dialog_screen("1", "F") + WORKING + COMPLETE)
                 self.assertEqual(len(catalog_lines(run.output)), 1)
+
+    def test_a_position_too_large_fails_as_without_the_option(self):
+        good = catalog_line("Sirius", "", "6.6917", "-16.5461")
+        bad = catalog_line("Bad", "", "1E39", "0")
+        for arguments in ([], ["--equinox=J2000"]):
+            with self.subTest(arguments=arguments):
+                self.empty_folder()
+                self.write("MYCAT.VNX", good + bad + good)
+                run = self.run_program(answers("mycat", *WRITE_ALL), arguments=arguments)
+                self.assertTrue(run.stdout.endswith(WORKING + WRITE_FAILURE), run.stdout)
+                self.assertEqual(catalog_lines(run.output), [b"CanisMajor  " + good[12:-2]])
 
     def test_a_bad_value_is_a_usage_error_that_touches_nothing(self):
         cases = [
