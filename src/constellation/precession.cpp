@@ -82,7 +82,7 @@ const std::array<double, 17> atanOfSixteenths = [] {
 
 // atan(t) for t in [0, 1]: atan(c) + atan(u) with c the nearest sixteenth and
 // u = (t - c) / (1 + t c), |u| <= 1/32, whose series to u^9 leaves out less
-// than 3e-18. Twice as fast as the library's atan and as accurate here.
+// than 3e-18. Faster than the library's atan, and as accurate here.
 double atanOfRatio(double t) {
   const int k = static_cast<int>(t * 16 + 0.5);
   const double c = k / 16.0;
