@@ -15,14 +15,13 @@ namespace skymarks {
 
 namespace {
 
-float singleAt(TextView text, int start, int length) { return toSingle(parseNumber(sliceText(text, start, length))); }
-
 // Sorts and removes repeats (as floats compare, so -0 and 0 are one value).
 void sortDistinct(std::vector<float>& values) {
   std::sort(values.begin(), values.end());
   values.erase(std::unique(values.begin(), values.end(), [](float a, float b) { return a == b; }), values.end());
 }
 
+constexpr float degreesPerHour = 15;
 constexpr int blockSize = FloatSearch::blockSize;
 constexpr float padding = std::numeric_limits<float>::infinity();
 
@@ -81,10 +80,10 @@ inline std::size_t countNotAbove(const std::vector<float>& keys, const FloatSear
 
 RowLimits rowLimits(const BoundaryRow& row) {
   RowLimits limits;
-  limits.decLow = singleAt(row, 20, 8);
-  // A 32-bit division rounds once, from the exact quotient.
-  limits.raLow = singleAt(row, 2, 8) / 15.0f;
-  limits.raHigh = singleAt(row, 11, 8) / 15.0f;
+  limits.decLow = singleAt(row, rowDecLowColumn, rowLimitWidth);
+  // Degrees to hours: a 32-bit division rounds once, from the exact quotient.
+  limits.raLow = singleAt(row, rowRaLowColumn, rowLimitWidth) / degreesPerHour;
+  limits.raHigh = singleAt(row, rowRaHighColumn, rowLimitWidth) / degreesPerHour;
   return limits;
 }
 

@@ -4,15 +4,6 @@
 
 namespace skymarks {
 
-namespace {
-
-constexpr int matchColumn = 29;
-constexpr int matchLength = 16;
-
-float singleAt(TextView text, int start, int length) { return toSingle(parseNumber(sliceText(text, start, length))); }
-
-}  // namespace
-
 ConstellationLookup makeConstellationLookup(const BoundaryTable& table) {
   ConstellationLookup lookup;
   lookup.table = &table;
@@ -21,14 +12,14 @@ ConstellationLookup makeConstellationLookup(const BoundaryTable& table) {
 }
 
 void lookUpConstellation(ConstellationLookup& lookup, TextView lineAsRead) {
-  const float ra = singleAt(lineAsRead, 60, 9);
-  const float dec = singleAt(lineAsRead, 70, 9);
+  const float ra = singleAt(lineAsRead, rightAscensionColumn, rightAscensionWidth);
+  const float dec = singleAt(lineAsRead, declinationColumn, declinationWidth);
   // No row claims a right ascension below 0 or from 24 on, nor a declination
   // below -90: such a line gets the blanks of row 1, as at declination 90,
   // never the constellation of an earlier line.
   const int claimed = indexSearch(lookup.index, ra, dec);
   const int row = claimed != 0 ? claimed : 1;
-  lookup.matchText.assign(sliceText(boundaryRow(*lookup.table, row), matchColumn, matchLength));  // keeps its storage
+  lookup.matchText.assign(sliceText(boundaryRow(*lookup.table, row), rowMatchColumn, rowMatchLength));  // keeps its storage
 }
 
 }  // namespace skymarks

@@ -134,7 +134,7 @@ void convert(Run& run) {
 
   underReport(FailureReport::readFailure, [&] {
     printLine(console, "CONVERSION COMPLETE - OUTPUT FILE IS 'NEW.VNX'. ");
-    playTone(console, 1000, 1);
+    playTone(console, completionToneHertz, completionToneTicks);
     closeAllFiles(run);
   });
   waitForTone(console);

@@ -189,6 +189,8 @@ Extended parseNumber(TextView text) {
   return negative ? -value : value;
 }
 
+float singleAt(TextView text, int start, int length) { return toSingle(parseNumber(sliceText(text, start, length))); }
+
 #if defined(SKYMARKS_SOFT_EXTENDED)
 
 ExtendedParts extendedParts(Extended value) {

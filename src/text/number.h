@@ -42,6 +42,10 @@ Extended parseNumber(TextView text);
 /// the rounded magnitude passes the largest 32-bit float.
 float toSingle(Extended value);
 
+/// The stored value of the number in the `length` columns of `text` from
+/// column `start` on: toSingle(parseNumber(sliceText(text, start, length))).
+float singleAt(TextView text, int start, int length);
+
 /// `value` rounded to the nearest whole number, ties to even. Raises 6 outside
 /// -32,768 to 32,767.
 WholeNumber toWholeNumber(Extended value);
