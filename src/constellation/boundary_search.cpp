@@ -46,13 +46,16 @@ FloatSearch addFloatSearch(std::vector<float>& keys, std::vector<float> level) {
 // those <= x come first and the count is the run of ones at the bottom of the
 // comparison mask.
 #if defined(__SSE2__)
+// Each comparison gives 4 lanes of all ones or all zeros; packing them with
+// saturation keeps them so, down to one byte a key, and one movemask takes
+// the 16 bits.
 int countInBlock(const float* block, float x) {
   const __m128 xs = _mm_set1_ps(x);
-  const int mask = _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(block), xs)) |
-                   _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(block + 4), xs)) << 4 |
-                   _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(block + 8), xs)) << 8 |
-                   _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(block + 12), xs)) << 12;
-  return std::countr_one(static_cast<unsigned>(mask));
+  const __m128i low = _mm_packs_epi32(_mm_castps_si128(_mm_cmple_ps(_mm_loadu_ps(block), xs)),
+                                      _mm_castps_si128(_mm_cmple_ps(_mm_loadu_ps(block + 4), xs)));
+  const __m128i high = _mm_packs_epi32(_mm_castps_si128(_mm_cmple_ps(_mm_loadu_ps(block + 8), xs)),
+                                       _mm_castps_si128(_mm_cmple_ps(_mm_loadu_ps(block + 12), xs)));
+  return std::countr_one(static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, high))));
 }
 #else
 int countInBlock(const float* block, float x) {

@@ -1,5 +1,7 @@
 #include "constellation/lookup.h"
 
+#include <algorithm>
+
 #include "text/number.h"
 
 namespace skymarks {
@@ -19,7 +21,13 @@ void lookUpConstellation(ConstellationLookup& lookup, TextView lineAsRead) {
   // never the constellation of an earlier line.
   const int claimed = indexSearch(lookup.index, ra, dec);
   const int row = claimed != 0 ? claimed : 1;
-  lookup.matchText.assign(sliceText(boundaryRow(*lookup.table, row), rowMatchColumn, rowMatchLength));  // keeps its storage
+  const TextView match = sliceText(boundaryRow(*lookup.table, row), rowMatchColumn, rowMatchLength);
+  if (textLength(lookup.matchText) == rowMatchLength) {
+    // The usual case, every lookup after the first: 16 bytes over 16 bytes.
+    std::copy_n(match.data(), rowMatchLength, lookup.matchText.data());
+  } else {
+    lookup.matchText.assign(match);  // keeps its storage from here on
+  }
 }
 
 }  // namespace skymarks
