@@ -69,6 +69,14 @@ int countInBlock(const float* block, float x) {
 // last key is the first above x, so only the top block can be all <= x (and
 // then every key is). A NaN is <= nothing and gives 0.
 inline std::size_t countNotAbove(const std::vector<float>& keys, const FloatSearch& search, float x) {
+  const std::size_t count = static_cast<std::size_t>(search.count);
+  if (search.levelCount == 2) {
+    // The boundary table's two searches (up to 256 keys each), without the loop.
+    const int upper = countInBlock(keys.data() + search.levelStart[1], x);
+    if (upper == blockSize) return count;
+    const std::size_t lower = static_cast<std::size_t>(blockSize * upper);
+    return std::min(lower + static_cast<std::size_t>(countInBlock(keys.data() + search.levelStart[0] + lower, x)), count);
+  }
   std::size_t position = 0;
   for (int level = search.levelCount - 1; level >= 0; --level) {
     const float* block = keys.data() + search.levelStart[static_cast<std::size_t>(level)] + blockSize * position;

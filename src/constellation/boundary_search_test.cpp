@@ -162,5 +162,28 @@ TEST(BoundarySearch, IndexKeepsTheFirstClaimingRowOfAnyTable) {
   }
 }
 
+// Tables of random strips: up to 716 distinct right-ascension limits, so the
+// index searches them in three levels and the declinations in two or one,
+// where the boundary table's searches take two each.
+TEST(BoundarySearch, IndexAgreesOnRandomTablesOfAnySize) {
+  std::mt19937 random(1987);
+  std::uniform_real_distribution<float> hours(0.0f, 24.0f);
+  std::uniform_real_distribution<float> degrees(-90.0f, 90.0f);
+  for (const int distinctDeclinations : {1, 15, 200, 358}) {
+    TableLimits limits{};
+    for (std::size_t i = 0; i < limits.size(); ++i) {
+      const float a = hours(random);
+      const float b = hours(random);
+      limits[i] = {std::min(a, b), std::max(a, b), static_cast<float>(static_cast<int>(i) % distinctDeclinations) - 90.0f};
+    }
+    const BoundaryIndex index = buildBoundaryIndex(limits);
+    for (int n = 0; n < 20000; ++n) {
+      const float ra = n % 10 == 0 ? limits[static_cast<std::size_t>(n) % limits.size()].raHigh : hours(random);
+      const float dec = degrees(random) * 1.05f;
+      ASSERT_EQ(indexSearch(index, ra, dec), convertedSearch(limits, ra, dec)) << ra << " " << dec;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace skymarks
