@@ -7,7 +7,8 @@
 
 #include "failure.h"
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && FLT_EVAL_METHOD == 0
+#define SKYMARKS_QUICK_POSITIONS 1
 #include <emmintrin.h>
 #endif
 
@@ -266,7 +267,7 @@ Extended parseNumber(TextView text) {
 
 namespace {
 
-#if defined(__SSE2__)
+#if defined(SKYMARKS_QUICK_POSITIONS)
 
 constexpr int laneCount = 16;
 
@@ -282,6 +283,9 @@ std::uint64_t wordEndingAt(const char* end) {
   std::memcpy(&word, end - sizeof word, sizeof word);
   return word;
 }
+
+// 10^0 to 10^8, exact in double precision.
+constexpr double quickPowersOfTen[9] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
 
 // Eight digit values, the first in the lowest byte, as one number: pairs of
 // digits, then fours, then the eight, each step one multiplication.
@@ -351,12 +355,18 @@ bool quickSingleAt(TextView text, int start, int length, float& result) {
   if (wholeDigits > 0) text8 |= (wordEndingAt(columns + wholeEnd) & highBytes(wholeDigits)) >> (8 * fractionDigits);
   const std::uint32_t m = eightDigits(text8 - (0x3030303030303030 & highBytes(digitCount)));
 
-  Extended value = 0;
-  if (m != 0) {
-    const Extended mantissa = static_cast<Extended>(static_cast<std::int64_t>(m));
-    value = fractionDigits == 0 ? mantissa : mantissa / quickDivisors.values[fractionDigits];
-  }
-  result = toSingle(negative ? -value : value);
+  // The rules divide in the extended format and round the quotient to 32
+  // bits; dividing in double precision stores the same value. The exact
+  // quotient q = M / 10^f (M below 10^8, f at most 8) either is a midpoint
+  // between two floats, which both formats hold exactly, or lies at least
+  // 2^-43 of its size away from every midpoint (a midpoint h = H x 2^e with
+  // H below 2^25 leaves M - h x 10^f a nonzero multiple of 2^(e+f), or an
+  // integer). Rounding to 53 or 64 bits moves q by at most 2^-53 of its size,
+  // so neither crosses or meets a midpoint, and both round to the float
+  // nearest to q. No quotient here overflows or comes near the subnormals.
+  const double quotient = static_cast<double>(m) / quickPowersOfTen[fractionDigits];
+  const float stored = static_cast<float>(quotient);
+  result = negative ? -stored : stored;
   return true;
 }
 
@@ -365,7 +375,7 @@ bool quickSingleAt(TextView text, int start, int length, float& result) {
 }  // namespace
 
 float singleAt(TextView text, int start, int length) {
-#if defined(__SSE2__)
+#if defined(SKYMARKS_QUICK_POSITIONS)
   float quick;
   if (quickSingleAt(text, start, length, quick)) return quick;
 #endif

@@ -206,6 +206,13 @@ TEST(ParseNumber, SingleAtStoresWhatTheRulesStore) {
       return std::nullopt;
     }
   };
+  // Halfway between two floats, and just beside: ties go to the even one.
+  for (const char* columns : {"16777217", "16777219", "-16777219", "8388608.5", "8388609.5", "-8388609.5", "8388609.4",
+                              "16777218", "33554435", "0.0000001", "99999999", "-.0000000", "4194304.25"}) {
+    const Text text = Text(12, ' ') + columns + "  5.0";
+    const int length = textLength(columns);
+    EXPECT_EQ(bitsOf(singleAt(text, 13, length)), bitsOf(toSingle(parseNumberReference(columns)))) << columns;
+  }
   static constexpr char numberBytes[] = "0123456789 .-+0 \t\nEed&Hx.9/:,";
   Random random{60689};
   long failures = 0;
