@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -25,10 +26,41 @@ constexpr float degreesPerHour = 15;
 constexpr int blockSize = FloatSearch::blockSize;
 constexpr float padding = std::numeric_limits<float>::infinity();
 
+// The bucket of x: the same for -0 and 0; below the lowest key (and NaN) 0,
+// from the highest on the last. Each step rounds or compares, so it never
+// decreases as x grows.
+inline int bucketOf(const FloatSearch& search, float x) {
+  const float scaled = (x - search.bucketLow) * search.bucketScale;
+  if (!(scaled >= 0.0f)) return 0;
+  if (scaled >= static_cast<float>(FloatSearch::bucketCount - 1)) return FloatSearch::bucketCount - 1;
+  return static_cast<int>(scaled);
+}
+
+// Sets up the buckets of `search` over its sorted keys, where each bucket
+// holds at most one block of them.
+void addBuckets(FloatSearch& search, const std::vector<float>& sorted) {
+  if (sorted.size() < 2) return;
+  const float low = sorted.front();
+  const float span = sorted.back() - low;
+  if (!(span > 0.0f) || std::isinf(span)) return;
+  search.bucketLow = low;
+  search.bucketScale = static_cast<float>(FloatSearch::bucketCount - 1) / span;
+  std::array<int, FloatSearch::bucketCount> inBucket{};
+  for (const float key : sorted) ++inBucket[static_cast<std::size_t>(bucketOf(search, key))];
+  int below = 0;
+  for (int b = 0; b < FloatSearch::bucketCount; ++b) {
+    if (inBucket[static_cast<std::size_t>(b)] > blockSize) return;
+    search.bucketStart[static_cast<std::size_t>(b)] = static_cast<std::int16_t>(below);
+    below += inBucket[static_cast<std::size_t>(b)];
+  }
+  search.bucketed = true;
+}
+
 // Adds a search over `level` (ascending, distinct keys) to `keys`.
 FloatSearch addFloatSearch(std::vector<float>& keys, std::vector<float> level) {
   FloatSearch search;
   search.count = static_cast<std::int32_t>(level.size());
+  addBuckets(search, level);
   for (;;) {
     if (search.levelCount == FloatSearch::maxLevels) throw std::length_error("too many keys for a float search");
     do level.push_back(padding);
@@ -70,6 +102,14 @@ int countInBlock(const float* block, float x) {
 // then every key is). A NaN is <= nothing and gives 0.
 inline std::size_t countNotAbove(const std::vector<float>& keys, const FloatSearch& search, float x) {
   const std::size_t count = static_cast<std::size_t>(search.count);
+  if (search.bucketed) {
+    // The keys of x's bucket come first in the block from its start; what
+    // the block holds past the last key (the next levels, the +infinity
+    // after them) counts only when every key from there on is <= x, and
+    // then the count is all of them.
+    const std::size_t below = static_cast<std::size_t>(search.bucketStart[static_cast<std::size_t>(bucketOf(search, x))]);
+    return std::min(below + static_cast<std::size_t>(countInBlock(keys.data() + search.levelStart[0] + below, x)), count);
+  }
   if (search.levelCount == 2) {
     // The boundary table's two searches (up to 256 keys each), without the loop.
     const int upper = countInBlock(keys.data() + search.levelStart[1], x);
@@ -161,6 +201,7 @@ BoundaryIndex buildBoundaryIndex(const TableLimits& limits) {
   }
   index.decSearch = addFloatSearch(index.keys, std::move(decLimits));
   index.raSearch = addFloatSearch(index.keys, std::move(raLimits));
+  index.keys.insert(index.keys.end(), blockSize, padding);  // a block read from the last key on stays inside
   return index;
 }
 
