@@ -155,7 +155,7 @@ void convert(Run& run) {
   underReport(FailureReport::writeFailure, [&] { closeCatalog(run.output); });
   underReport(FailureReport::readFailure, [&] {
     printLine(console, "CONVERSION COMPLETE - OUTPUT FILE IS 'NEW.VNX'. ");
-    playTone(console, 1000, 1);
+    playTone(console, completionToneHertz, completionToneTicks);
   });
   waitForTone(console);
 }

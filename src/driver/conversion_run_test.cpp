@@ -185,6 +185,14 @@ TEST(ConversionRun, EachFailurePrintsTheMessageOfItsPhase) {
        answers, head + dialog + writeFailure, sirius1 + "\r\n",
        {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "close NEW.VNX", "close MYCAT.VNX"},
        reported(write, failure::overflow)},
+      {"a position too large for 32 bits, then a line too long, in one batch",
+       [&](RunOnScript& r) {
+         r.files.files["MYCAT.VNX"].content =
+             sirius + "\r\n" + line("Vega", "1E39", "38") + "\r\n" + std::string(32751, 'x') + "\r\n" + sirius + "\r\n";
+       },
+       answers, head + dialog + writeFailure, sirius1 + "\r\n",
+       {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "close NEW.VNX", "close MYCAT.VNX"},
+       reported(write, failure::overflow)},
       {"the disk fills up in line 2", [&](RunOnScript& r) { r.files.diskRoom = sirius1.size() + 2 + 10; }, answers,
        head + dialog + writeFailure, sirius1 + "\r\n" + vega1.substr(0, 10),
        {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "close NEW.VNX", "close MYCAT.VNX"},
