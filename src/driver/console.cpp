@@ -172,8 +172,8 @@ void warningBeep(Console& console) {
   // Ctrl+C stays a break.
   console.keyboard.setMode(KeyboardMode::quiet);
   try {
-    console.clock.startTone(800, 250);
-    console.clock.waitUntil(started + 8 * clockTick);
+    console.clock.startTone(warningToneHertz, warningToneMilliseconds);
+    console.clock.waitUntil(started + warningPauseTicks * clockTick);
   } catch (...) {
     console.keyboard.setMode(KeyboardMode::asFound);
     throw;

@@ -48,6 +48,14 @@ void printText(Console& console, TextView item);
 void endLine(Console& console);
 /// True when the cursor stands in the first column.
 bool atLineStart(const Console& console);
+/// The warning tone: 800 Hz for 250 ms, the pause 8 clock ticks from its start.
+constexpr int warningToneHertz = 800;
+constexpr int warningToneMilliseconds = 250;
+constexpr int warningPauseTicks = 8;
+/// The tone on completion: 1000 Hz for one clock tick.
+constexpr int completionToneHertz = 1000;
+constexpr int completionToneTicks = 1;
+
 /// A short warning tone of about 800 Hz, returning 8 clock ticks after it started.
 void warningBeep(Console& console);
 /// Starts a tone of `frequency` Hz for `ticks` clock ticks and returns at once.

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <vector>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "catalog/name_field.h"
 #include "constellation/boundary_table.h"
 #include "constellation/lookup.h"
+#include "constellation/precession.h"
 #include "driver/option_dialog.h"
 #include "failure.h"
 
@@ -38,9 +40,11 @@ auto underReport(FailureReport report, Phase phase) -> decltype(phase()) {
 
 // Everything a run holds from start to end.
 struct Run {
-  Run(Console& c, FileSystem& f) : console(c), files(f) {}
+  Run(Console& c, FileSystem& f, const Equinox& e) : console(c), files(f), equinox(e) {}
   Console& console;
   FileSystem& files;
+  const Equinox& equinox;
+  std::optional<RotationMatrix> precession;  // to B1875.0, for a catalog of another equinox
   Text sourceFileName;
   SourceCatalog source;
   OutputCatalog output;
@@ -86,6 +90,7 @@ void convertLines(Run& run, const ConversionOptions& options) {
   std::vector<CatalogLine> updated;
   underReport(FailureReport::writeFailure, [&] {
     lookup = makeConstellationLookup(run.table);
+    lookup.precession = run.precession;
     updated.resize(batchLines);
   });
   for (;;) {
@@ -122,6 +127,10 @@ void convert(Run& run) {
   printLine(console, "Skymarks, Version 1 ");
   printLine(console, "Utility to Add Constellation Names to existing catalogs for Vantrel");
   printLine(console, " (either 3 or 12 letters)");
+  if (!isBoundaryEquinox(run.equinox)) {
+    printLine(console, precessionNotice(run.equinox));
+    run.precession = precessionMatrix(julianDate(run.equinox), julianDate(boundaryEquinox()));
+  }
   const Text catalogName = promptAnswer(console, "ENTER NAME OF EXISTING SOURCE CATALOG, WITHOUT EXTENSION > ");
   run.sourceFileName = joinText(catalogName, catalogExtension);
 
@@ -146,7 +155,7 @@ void convert(Run& run) {
   underReport(FailureReport::writeFailure, [&] { closeCatalog(run.output); });
   underReport(FailureReport::readFailure, [&] {
     printLine(console, "CONVERSION COMPLETE - OUTPUT FILE IS 'NEW.VNX'. ");
-    playTone(console, 1000, 1);
+    playTone(console, completionToneHertz, completionToneTicks);
   });
   waitForTone(console);
 }
@@ -197,8 +206,12 @@ int numberOf(const std::exception_ptr& raised) {
 
 }  // namespace
 
-RunEnding conversionRun(Console& console, FileSystem& files) {
-  Run run(console, files);
+Text precessionNotice(const Equinox& equinox) {
+  return joinText(joinText("POSITIONS FOR EQUINOX ", equinox.name), " ARE PRECESSED TO B1875.0");
+}
+
+RunEnding conversionRun(Console& console, FileSystem& files, const Equinox& equinox) {
+  Run run(console, files, equinox);
   try {
     convert(run);
     return RunEnding{RunEnd::completed};

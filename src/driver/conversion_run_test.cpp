@@ -56,9 +56,9 @@ struct RunOnScript {
     clock.events = &files.events;
     clock.transcript = &screen.transcript;
   }
-  RunEnding run() {
+  RunEnding run(const Equinox& equinox = boundaryEquinox()) {
     Console console(keyboard, screen, nullptr, clock);
-    return conversionRun(console, files);
+    return conversionRun(console, files, equinox);
   }
   const std::string& output() const { return files.files.at("NEW.VNX").content; }
   bool outputExists() const { return files.files.count("NEW.VNX") == 1; }
@@ -76,6 +76,39 @@ TEST(ConversionRun, CompletionInTheOrderOfTheRun) {
   EXPECT_EQ(run.files.events, (std::vector<std::string>{"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX",
                                                          "close MYCAT.VNX", "close NEW.VNX", "tone", "wait for tone"}));
   EXPECT_EQ(run.clock.tones, (std::vector<std::pair<int, int>>{{1000, 55}}));
+}
+
+// A catalog of another equinox: the transcript says so right after the
+// banner, and each position is precessed to B1875.0 first. At its J2000.0
+// position alpha Centauri lies in Circinus unless it is precessed.
+TEST(ConversionRun, PositionsOfAnotherEquinoxArePrecessed) {
+  const std::string rigilKent = line("Rigil Kent", "14.660136", "-60.83400");  // J2000.0
+  const std::string rigilKent1950 = line("Rigil Kent", "14.603111", "-60.63028");  // B1950.0
+  const struct {
+    const char* equinox;
+    const std::string& catalog;
+    std::string notice;
+    std::string field1;
+  } cases[] = {
+      {"J2000", rigilKent, "POSITIONS FOR EQUINOX J2000.0 ARE PRECESSED TO B1875.0\n", "Centaurus   "},
+      {"2000.0", rigilKent, "POSITIONS FOR EQUINOX J2000.0 ARE PRECESSED TO B1875.0\n", "Centaurus   "},
+      {"b1950", rigilKent1950, "POSITIONS FOR EQUINOX B1950.0 ARE PRECESSED TO B1875.0\n", "Centaurus   "},
+      {"B1875", rigilKent, "", "Circinus    "},
+      {"1875", rigilKent, "", "Circinus    "},
+  };
+  for (const auto& c : cases) {
+    RunOnScript run(c.catalog + "\r\n", answers);
+    run.run(*parseEquinox(c.equinox));
+    EXPECT_EQ(run.screen.transcript, banner + c.notice + namePrompt + "mycat\n" + dialog + complete) << c.equinox;
+    EXPECT_EQ(run.output(), c.field1 + c.catalog.substr(12) + "\r\n") << c.equinox;
+  }
+}
+
+TEST(ConversionRun, TheNoticeFitsTheConsole) {
+  // The longest name an equinox has: every digit of the fraction kept.
+  const Equinox longest = *parseEquinox("B1875.00000000000000000001999");
+  EXPECT_EQ(precessionNotice(longest), "POSITIONS FOR EQUINOX B1875.00000000000000000001 ARE PRECESSED TO B1875.0");
+  EXPECT_LT(precessionNotice(longest).size(), 80u);
 }
 
 TEST(ConversionRun, AnEmptyCatalogStillAsksEverything) {
@@ -149,6 +182,14 @@ TEST(ConversionRun, EachFailurePrintsTheMessageOfItsPhase) {
        reported(read, failure::lineTooLong)},
       {"a position too large for 32 bits in line 2",
        [&](RunOnScript& r) { r.files.files["MYCAT.VNX"].content = sirius + "\r\n" + line("Vega", "1E39", "38") + "\r\n"; },
+       answers, head + dialog + writeFailure, sirius1 + "\r\n",
+       {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "close NEW.VNX", "close MYCAT.VNX"},
+       reported(write, failure::overflow)},
+      {"a position too large for 32 bits, then a line too long, in one batch",
+       [&](RunOnScript& r) {
+         r.files.files["MYCAT.VNX"].content =
+             sirius + "\r\n" + line("Vega", "1E39", "38") + "\r\n" + std::string(32751, 'x') + "\r\n" + sirius + "\r\n";
+       },
        answers, head + dialog + writeFailure, sirius1 + "\r\n",
        {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "close NEW.VNX", "close MYCAT.VNX"},
        reported(write, failure::overflow)},

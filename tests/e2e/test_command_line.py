@@ -44,7 +44,7 @@ class Options(FolderTestCase):
                     self.assertEqual(run.output, stale)
 
     def check_help(self, out):
-        self.assertTrue(out.startswith("Usage: skymarks [--help | --version]\n"), out)
+        self.assertTrue(out.startswith("Usage: skymarks [--equinox=EQ]\n       skymarks --help | --version\n"), out)
         for fact in ("NAME.VNX", "NEW.VNX", "asks for everything", "pipe", "man skymarks"):
             self.assertIn(fact, out)
         self.assertNotIn(NAME_PROMPT, out)
