@@ -1,5 +1,5 @@
 // The software extended format (see soft_extended.h).
-#include "text/number.h"
+#include "text/soft_extended.h"
 
 #include <algorithm>
 #include <cmath>
