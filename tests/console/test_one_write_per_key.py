@@ -7,7 +7,7 @@ import shlex
 from skymarks_run import skip_unless_posix_program, why_strace_cannot_trace
 from terminal_pane import *  # noqa: F401,F403
 
-CALL = re.compile(r"^(\w+)\((\w+), (.*)$")
+CALL = re.compile(r"^(\w+)\((\w+)(?:, |\))(.*)$")
 
 
 def calls_in(log):
@@ -31,7 +31,7 @@ class OneWritePerKey(TerminalTestCase):
     def test_at_the_catalog_name_question(self):
         log = self.path("calls.log")
         pane = self.start(f"env ASAN_OPTIONS=detect_leaks=0 strace -o {shlex.quote(log)} -s 256 "
-                          f"-e trace=read,write,writev,openat {PROGRAM_WORDS}")
+                          f"-e trace=read,write,writev,openat,close {PROGRAM_WORDS}")
         pane.wait_for_text(NAME_PROMPT.rstrip())
         # A 60-column prompt: the 21st character wraps; Backspace goes back
         # across that wrap, to the last column of the row above and past it.
@@ -59,10 +59,13 @@ class OneWritePerKey(TerminalTestCase):
         for line in ("Working......", "CONVERSION COMPLETE"):
             self.assertEqual(len([w for w in printed if line in w]), 1, printed)
             self.assertTrue([w for w in printed if re.match(rf'"{line}.*\\n", \d+\) +=', w)], printed)
-        # The catalog: one writev a line, and no other write.
-        opened = [rest for name, _, rest in calls
+        # The catalog: one writev a line, and no other write, while NEW.VNX
+        # is open (a sanitizer's runtime may use its descriptor number too).
+        opened = [i for i, (name, _, rest) in enumerate(calls)
                   if name == "openat" and rest.startswith('"NEW.VNX"') and re.search(r"= \d+$", rest)]
-        self.assertEqual(len(opened), 1, opened)
-        fd = re.search(r"= (\d+)$", opened[0]).group(1)
-        self.assertEqual([name for name, first, _ in calls if first == fd and name in ("write", "writev")],
-                         ["writev", "writev"])
+        self.assertEqual(len(opened), 1, calls)
+        fd = re.search(r"= (\d+)$", calls[opened[0]][2]).group(1)
+        while_open = calls[opened[0] + 1:]
+        closed = [i for i, (name, first, _) in enumerate(while_open) if name == "close" and first == fd]
+        self.assertTrue(closed, while_open)
+        self.assertEqual([name for name, first, _ in while_open[:closed[0]] if first == fd], ["writev", "writev"])

@@ -55,11 +55,6 @@ void installBreakHandling() {
 
 bool breakSignalled() { return breakFlag; }
 
-void requestBreak() {
-  breakFlag = true;
-  if (breakSignal != nullptr) ::SetEvent(breakSignal);
-}
-
 HANDLE breakEvent() { return breakSignal; }
 
 void keepConsoleMode(HANDLE input, DWORD found) {

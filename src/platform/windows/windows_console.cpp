@@ -1,18 +1,14 @@
 // The keyboard and the screen of a Windows console, and piped answers.
 #include "failure.h"
+#include "platform/control_bytes.h"
+#include "platform/keyboard_mode.h"
 #include "platform/windows/windows_system.h"
 
 namespace skymarks {
 
 namespace {
 
-constexpr wchar_t ctrlC = 3;
-constexpr wchar_t ctrlD = 4;
-constexpr wchar_t ctrlH = 8;
-constexpr wchar_t lineFeed = 10;
-constexpr wchar_t carriageReturn = 13;
-constexpr wchar_t ctrlZ = 26;
-constexpr wchar_t escape = 27;
+using namespace controlByte;
 
 bool isConsole(HANDLE handle) {
   DWORD mode = 0;
@@ -160,7 +156,7 @@ Key keyOf(const KEY_EVENT_RECORD& event) {
   return Key{KeyKind::character, typedByte(character)};
 }
 
-class WindowsKeyboard final : public Keyboard {
+class WindowsKeyboard final : public Keyboard, private ModeSteps {
  public:
   explicit WindowsKeyboard(HANDLE handle) : handle_(handle), isConsole_(isConsole(handle)) {}
   ~WindowsKeyboard() override { setMode(KeyboardMode::asFound); }
@@ -168,28 +164,7 @@ class WindowsKeyboard final : public Keyboard {
   bool isTerminal() const override { return isConsole_; }
 
   void setMode(KeyboardMode mode) override {
-    if (!isConsole_ || mode == mode_) return;
-    if (mode == KeyboardMode::asFound) {
-      restore();
-      return;
-    }
-    if (mode_ == KeyboardMode::asFound && !::GetConsoleMode(handle_, &found_)) {
-      if (mode == KeyboardMode::lineEditing) throw Failure(failure::keyboardIo);
-      return;  // the pause of a beep goes on without it
-    }
-    // Single keys, not echoed by the console. Line editing also takes Ctrl+C
-    // as a key (Ctrl+Break stays the control handler's) and keys as key codes
-    // rather than escape sequences; the quiet mode leaves Ctrl+C a break.
-    DWORD changed = found_ & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
-    if (mode == KeyboardMode::lineEditing) {
-      changed &= ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
-    }
-    keepConsoleMode(handle_, found_);
-    mode_ = mode;
-    if (!::SetConsoleMode(handle_, changed)) {
-      restore();
-      if (mode == KeyboardMode::lineEditing) throw Failure(failure::keyboardIo);
-    }
+    if (isConsole_) changeMode(mode_, mode, *this);
   }
 
   Key readKey() override {
@@ -255,9 +230,25 @@ class WindowsKeyboard final : public Keyboard {
     }
   }
 
-  void restore() {
-    if (mode_ == KeyboardMode::asFound) return;
-    mode_ = KeyboardMode::asFound;
+  // The steps between modes. Single keys, not echoed by the console. Line
+  // editing also takes Ctrl+C as a key (Ctrl+Break stays the control
+  // handler's) and keys as key codes rather than escape sequences; the quiet
+  // mode leaves Ctrl+C a break.
+  bool enter(KeyboardMode mode) override {
+    if (mode_ == KeyboardMode::asFound && !::GetConsoleMode(handle_, &found_)) return false;
+    DWORD changed = found_ & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
+    if (mode == KeyboardMode::lineEditing) {
+      changed &= ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
+    }
+    keepConsoleMode(handle_, found_);
+    if (!::SetConsoleMode(handle_, changed)) {
+      leave();
+      return false;
+    }
+    return true;
+  }
+
+  void leave() override {
     ::SetConsoleMode(handle_, found_);
     forgetConsoleMode();
   }

@@ -26,7 +26,7 @@ std::unique_ptr<Screen> makeWindowsScreen(HANDLE handle);
 /// GetConsoleMode succeeds on it, otherwise piped bytes.
 std::unique_ptr<Keyboard> makeWindowsKeyboard(HANDLE handle);
 
-/// The clock; tones sound only when `toneSounds` (standard output is a console).
+/// The clock; tones sound only when `toneSounds` (where a console's echo is seen).
 std::unique_ptr<Clock> makeWindowsClock(bool toneSounds);
 
 /// The code page of typed names and keys: the console's input code page, or
@@ -41,9 +41,8 @@ UINT typedCodePage();
 /// abort puts it back too.
 void installBreakHandling();
 
-/// True once a break has come; requestBreak notes one.
+/// True once a break has come.
 bool breakSignalled();
-void requestBreak();
 
 /// Signalled (and left so) when a break comes: key waits wait on it too.
 HANDLE breakEvent();
