@@ -159,6 +159,8 @@ class ScreenGone(FolderTestCase):
         }
         for what, streams in cases.items():
             with self.subTest(what):
+                if what == "closed":
+                    self.skip_under_node("node puts /dev/null in place of a closed standard output")
                 self.write("MYCAT.VNX", b"AB\r\n")
                 self.write("NEW.VNX", STALE)
                 self.run_program(answers(b"mycat", *KEEP), **streams())
@@ -277,6 +279,8 @@ class EndOfInput(FolderTestCase):
         for what, (streams, line) in cases.items():
             for before in (STALE, None):
                 with self.subTest(what, stale_output=before is not None):
+                    if what == "closed":
+                        self.skip_under_node("node puts /dev/null in place of a closed standard input")
                     if before is None:
                         os.remove(self.path("NEW.VNX"))
                     else:

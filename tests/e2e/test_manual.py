@@ -10,7 +10,7 @@ import unittest
 import zipfile
 
 from skymarks_run import (COMPLETE, PROGRAM, SAMPLE_ANSWERS, SOURCE, UNDER_WINE, FolderTestCase, answers,
-                          program_command, project_version, skip_unless_posix_program)
+                          program_command, project_version, skip_under_node, skip_unless_posix_program)
 
 PAGE = os.path.join(SOURCE, "docs", "skymarks.1")
 EXAMPLES = os.path.join(SOURCE, "examples")
@@ -63,6 +63,7 @@ class ManualPage(unittest.TestCase):
 
 class Installation(unittest.TestCase):
     @skip_unless_posix_program("the Windows build installs as its zip lays it out (WindowsPackage)")
+    @skip_under_node("the web build is delivered as skymarks.js and skymarks.html, not installed")
     def test_install_puts_program_and_manual_under_the_prefix(self):
         build_dir = os.path.dirname(os.path.abspath(PROGRAM))
         with tempfile.TemporaryDirectory(prefix="skymarks-install-") as prefix:

@@ -6,7 +6,10 @@ whole command line that starts it, split as a shell would split it (such as
 start_program, so that one variable moves the whole suite. SKYMARKS_UNDER_WINE
 says the program runs under wine: the cases that need a POSIX program of their
 own (file-size limits, runs as another user, /proc, FIFOs, signals) are then
-skipped with their reason."""
+skipped with their reason. SKYMARKS_UNDER_NODE says the program is
+skymarks.js under node: the few cases that node cannot give (file locks, a
+closed standard stream, the build folder's installation) are skipped with
+theirs."""
 import os
 import re
 import shlex
@@ -20,6 +23,7 @@ if os.sep in PROGRAM:
     PROGRAM = os.path.abspath(PROGRAM)  # the runs start in other folders
 COMMAND = shlex.split(os.environ.get("SKYMARKS_COMMAND", "")) or [PROGRAM]
 UNDER_WINE = bool(os.environ.get("SKYMARKS_UNDER_WINE"))
+UNDER_NODE = bool(os.environ.get("SKYMARKS_UNDER_NODE"))
 SOURCE = os.environ.get("SKYMARKS_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
 
 NOBODY = 65534
@@ -63,6 +67,11 @@ def start_program(arguments=(), **popen):
 def skip_unless_posix_program(reason):
     """Skips a test (or a class of them) that only a POSIX program can pass."""
     return unittest.skipIf(UNDER_WINE, f"the program runs under wine: {reason}")
+
+
+def skip_under_node(reason):
+    """Skips a test (or a class of them) that skymarks.js under node cannot pass."""
+    return unittest.skipIf(UNDER_NODE, f"the program runs under node: {reason}")
 
 
 def as_bytes(text):
@@ -203,6 +212,11 @@ class FolderTestCase(unittest.TestCase):
         """Skips the current test or table case under wine."""
         if UNDER_WINE:
             self.skipTest(f"the program runs under wine: {reason}")
+
+    def skip_under_node(self, reason):
+        """Skips the current test or table case under node."""
+        if UNDER_NODE:
+            self.skipTest(f"the program runs under node: {reason}")
 
     def assert_clean_end(self, run):
         """What every ending must show: exit status 0, no signal, nothing on

@@ -118,14 +118,23 @@ class NodeOutputFile final : public OutputFile {
   FileIdentity identity_;
 };
 
+// Node opens without O_NONBLOCK, so a FIFO would be waited on: what stands at
+// `name` is looked at first, and only an ordinary file is opened.
+void refuseAllButOrdinaryFile(const std::string& name) {
+  struct stat info;
+  if (::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) throw Failure(failure::fileAccess);
+}
+
 class NodeFileSystem final : public FileSystem {
  public:
   std::unique_ptr<InputFile> openForReading(const std::string& name) override {
+    refuseAllButOrdinaryFile(name);
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw Failure(failureOfOpen(errno));
     return std::make_unique<NodeInputFile>(fd);
   }
   std::unique_ptr<OutputFile> openForWriting(const std::string& name) override {
+    refuseAllButOrdinaryFile(name);
     int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) throw Failure(failureOfOpen(errno));
