@@ -63,24 +63,32 @@ class KeptScreen final : public Screen {
   Text kept;
 };
 
-// The columns of a written line that hold what the run wrote, and how many
-// lines hold each constellation there.
+// How many lines hold each constellation in the field written: its name
+// filling the field, or its abbreviation followed by blanks (as the rules
+// write both), or, for "suffix", its abbreviation in the field's last three
+// columns. A field the run left alone counts only when it already held such
+// a text.
 struct Tally {
-  size_t column = 0;       // 0-based start of the field
-  size_t width = 0;        // 3 or 12
-  bool atFieldEnd = false; // the abbreviation may stand in the field's last 3 columns
+  size_t column = 0;        // 0-based start of the field
+  bool names = false;       // full names, else abbreviations
+  bool atFieldEnd = false;  // the abbreviation may stand in the field's last 3 columns
   std::unordered_map<Text, size_t> constellationOf;  // abbreviation or name -> index
   std::vector<long long> lines;
 
   void count(TextView line) {
-    if (!atFieldEnd || !countAt(line, column + 12 - width)) countAt(line, column);
+    if (line.size() <= column) return;
+    const TextView field = line.substr(column, 12);
+    if (names) {
+      countText(field);
+    } else if (field.size() >= 3 && field.find_first_not_of(' ', 3) == TextView::npos) {
+      countText(field.substr(0, 3));
+    } else if (atFieldEnd && field.size() == 12) {
+      countText(field.substr(9));
+    }
   }
-  bool countAt(TextView line, size_t at) {
-    if (line.size() < at + width) return false;
-    const auto found = constellationOf.find(Text(line.substr(at, width)));
-    if (found == constellationOf.end()) return false;
-    ++lines[found->second];
-    return true;
+  void countText(TextView text) {
+    const auto found = constellationOf.find(Text(text));
+    if (found != constellationOf.end()) ++lines[found->second];
   }
 };
 
@@ -174,11 +182,11 @@ PageOutcome convertForPage(TextView catalogName, const PageOptions& options, Fil
   outcome.counts = constellations();
   Tally tally;
   tally.column = static_cast<size_t>(12 * (options.field[0] - '0') - 11) - 1;
-  tally.width = options.write == "abbreviation" ? 3 : 12;
+  tally.names = options.write == "name";
   tally.atFieldEnd = options.overwrite == "suffix";
   tally.lines.assign(outcome.counts.size(), 0);
   for (size_t i = 0; i < outcome.counts.size(); ++i)
-    tally.constellationOf[tally.width == 3 ? outcome.counts[i].abbreviation : outcome.counts[i].name] = i;
+    tally.constellationOf[tally.names ? outcome.counts[i].name : outcome.counts[i].abbreviation] = i;
 
   AnswerKeyboard keyboard(*answers);
   KeptScreen screen;

@@ -38,7 +38,9 @@ Text pageCatalogName(TextView fileName);
 /// leading blanks or a comma, more than the 255 characters of an answer).
 std::optional<Text> pageAnswers(TextView catalogName, const PageOptions& options);
 
-/// How many lines of NEW.VNX hold each constellation in the field written.
+/// How many lines of NEW.VNX hold each constellation in the field written,
+/// as the rules write it: the name, the abbreviation and blanks, or (for
+/// "suffix") the abbreviation in the field's last three columns.
 struct ConstellationCount {
   Text abbreviation;
   Text name;

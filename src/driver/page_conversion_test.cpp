@@ -114,6 +114,11 @@ TEST(ConvertForPage, CountsFullNamesAndAbbreviationsAtTheFieldsEnd) {
   EXPECT_EQ(files.files["NEW.VNX"].content.substr(0, 12), "M 31     And");
   ASSERT_EQ(outcome.counts.size(), 1u);
   EXPECT_EQ(outcome.counts[0].lines, 2);
+  // A field left alone that only begins with an abbreviation is not counted.
+  files.files["O.VNX"].content = joined({line("Orion Neb", "5.5881", "-5.3911"), "\r\n"});
+  outcome = convertForPage("O", {"1", "abbreviation", "blank", ""}, files, clock);
+  EXPECT_TRUE(outcome.completed);
+  EXPECT_TRUE(outcome.counts.empty());
   outcome = convertForPage("C", {"1", "name", "all", ""}, files, clock);
   EXPECT_EQ(files.files["NEW.VNX"].content.substr(0, 12), "Andromeda   ");
   ASSERT_EQ(outcome.counts.size(), 1u);
