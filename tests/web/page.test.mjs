@@ -166,7 +166,7 @@ describe('the sample', () => {
       if (/^[A-Z][A-Za-z]{2}$/.test(field) && line.slice(27, 36).trim() === '') expected.set(field, (expected.get(field) || 0) + 1);
     }
     assert.deepEqual(new Map(counts.map(([abbreviation, , lines]) => [abbreviation, Number(lines)])), expected);
-    assert.deepEqual(counts.find((c) => c[0] === 'CMa'), ['CMa', 'Canis Major', String(expected.get('CMa'))]);
+    assert.deepEqual(counts.find((c) => c[0] === 'CMa'), ['CMa', 'CanisMajor', String(expected.get('CMa'))]);
     await close(page);
   });
 });
