@@ -92,10 +92,16 @@ class WindowsPackage(unittest.TestCase):
             self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
             top = f"skymarks-{project_version()}-win64"
             with zipfile.ZipFile(os.path.join(out, top + ".zip")) as package:
-                self.assertEqual(sorted(package.namelist()),
-                                 [f"{top}/README.txt", f"{top}/skymarks.exe", f"{top}/skymarks.txt"])
+                shipped_page = os.environ.get("SKYMARKS_PAGE")
+                names = [f"{top}/README.txt", f"{top}/skymarks.exe", f"{top}/skymarks.txt"]
+                if shipped_page:
+                    names = sorted(names + [f"{top}/skymarks.html"])
+                self.assertEqual(sorted(package.namelist()), names)
                 program, readme, manual = (package.read(f"{top}/{name}")
                                            for name in ("skymarks.exe", "README.txt", "skymarks.txt"))
+                if shipped_page:
+                    with open(shipped_page, "rb") as built:
+                        self.assertEqual(package.read(f"{top}/skymarks.html"), built.read())
         with open(PROGRAM, "rb") as built, open(README, "rb") as source:
             self.assertEqual(program, built.read())
             self.assertEqual(readme, source.read())
