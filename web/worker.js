@@ -10,23 +10,37 @@ var Module = {
 
 var skymarksRun = null;  // the conversion in progress
 
-// The file's blocks: each read is a slice of the File, read at once; with
-// `unix2dos` each LF not preceded by a CR becomes CR LF on the way.
+// The file's blocks: the File is read a slice of 4 MiB at a time, and the
+// core's blocks are taken from the slice; with `unix2dos` each LF not
+// preceded by a CR becomes CR LF on the way.
 function sourceReader(file, unix2dos) {
   var reader = new FileReaderSync();
-  var at = 0;
+  var sliceSize = 4 << 20;
+  var at = 0;          // bytes of the file taken
+  var held = new Uint8Array(0);
+  var heldAt = 0;
   var lastByte = -1;
   var sent = 0;
   function slice(from, to) {
     return new Uint8Array(reader.readAsArrayBuffer(file.slice(from, to)));
+  }
+  function take(size) {
+    if (heldAt === held.length) {
+      var from = at;
+      held = slice(from, Math.min(file.size, from + sliceSize));
+      heldAt = 0;
+    }
+    var taken = held.subarray(heldAt, Math.min(held.length, heldAt + size));
+    heldAt += taken.length;
+    at += taken.length;
+    return taken;
   }
   return {
     open: function () {
       slice(0, Math.min(1, file.size));  // fails when the file cannot be read any more
     },
     read: function (size) {
-      var raw = slice(at, Math.min(file.size, at + (unix2dos ? size >> 1 : size)));
-      at += raw.length;
+      var raw = take(unix2dos ? size >> 1 : size);
       if (at - sent >= (1 << 20) || at === file.size) {
         sent = at;
         self.postMessage({ type: 'progress', done: at, total: file.size });

@@ -4,11 +4,11 @@
 // key and no tone.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <string>
 
 #include "failure.h"
 #include "platform/system.h"
@@ -100,22 +100,25 @@ class NodeOutputFile final : public OutputFile {
     if (::fstat(fd_, &info) != 0) throw Failure(failure::fileIo);
     if (info.st_size != 0 && ::ftruncate(fd_, 0) != 0) throw Failure(failureOfWrite(errno));
   }
+  // One write of the line and its end: Emscripten's writev would make one
+  // call into node for each part.
   void writeLine(std::string_view text, std::string_view lineEnd) override {
     if (fd_ < 0) throw Failure(failure::fileIo);
-    iovec parts[2] = {{const_cast<char*>(text.data()), text.size()},
-                      {const_cast<char*>(lineEnd.data()), lineEnd.size()}};
+    line_.assign(text);
+    line_.append(lineEnd);
     ssize_t written;
     do {
-      written = ::writev(fd_, parts, 2);
+      written = ::write(fd_, line_.data(), line_.size());
     } while (written < 0 && errno == EINTR);
     if (written < 0) throw Failure(failureOfWrite(errno));
-    if (static_cast<size_t>(written) != text.size() + lineEnd.size()) throw Failure(failure::diskFull);
+    if (static_cast<size_t>(written) != line_.size()) throw Failure(failure::diskFull);
   }
   void close() override { closeDescriptor(fd_); }
 
  private:
   int fd_;
   FileIdentity identity_;
+  std::string line_;  // the line and its end, written in one call
 };
 
 // Node opens without O_NONBLOCK, so a FIFO would be waited on: what stands at
