@@ -204,9 +204,10 @@ describe('the contract for scripts', () => {
     await page.click('[name=write][value=name]');
     await page.click('[name=overwrite][value=prefix]');
     await page.type('[name=prefix]', 'NGC ');
-    const query = new URL(page.url()).searchParams;
-    assert.deepEqual(Object.fromEntries(query), { field: '4', write: 'name', overwrite: 'prefix', prefix: 'NGC ' });
-    const again = await openPage(new URL(page.url()).search);
+    const search = await page.evaluate(() => window.location.search);
+    assert.deepEqual(Object.fromEntries(new URLSearchParams(search)),
+      { field: '4', write: 'name', overwrite: 'prefix', prefix: 'NGC ' });
+    const again = await openPage(search);
     assert.equal(await again.$eval('[name=prefix]', (e) => e.value), 'NGC ');
     assert.equal(await again.$eval('[name=field]', (e) => e.value), '4');
     await close(again);
@@ -222,6 +223,39 @@ describe('the contract for scripts', () => {
     assert.equal(await convert(page), complete);
     const output = (await offered(page)).toString('latin1').split('\r\n');
     assert.deepEqual(output.map((l) => l.slice(0, 12)), ['CMa         ', 'Lyr         ', 'U,"3        ', '']);
+    await close(page);
+  });
+});
+
+describe('for people', () => {
+  test('every control is labelled', async () => {
+    const page = await openPage();
+    const unnamed = await page.evaluate(() => Array.from(document.querySelectorAll('input, select, button, progress'))
+      .filter((e) => !(e.labels && e.labels.length > 0) && !e.getAttribute('aria-label') && !e.textContent.trim())
+      .map((e) => e.outerHTML));
+    assert.deepEqual(unnamed, []);
+    await close(page);
+  });
+
+  test('the keyboard alone sets the options and converts', async () => {
+    const page = await openPage();
+    await choose(page, path.join(source, 'examples', 'SAMPLE.VNX'));
+    await page.focus('[name=field]');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');  // field 3
+    await page.focus('[name=overwrite][value=blank]');
+    await page.keyboard.press('ArrowDown');  // blank fields and fields beginning with the text
+    await page.keyboard.press('Tab');
+    await page.keyboard.type('UNK');
+    // Tab on to the button, and Enter.
+    for (let i = 0; i < 10 && !(await page.evaluate(() => document.activeElement.id === 'convert')); i++) {
+      await page.keyboard.press('Tab');
+    }
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Convert');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => !['', 'Working......'].includes(document.querySelector('[role=status]').textContent));
+    assert.equal(await status(page), complete);
+    assert.deepEqual(await offered(page), sampleExpected);
     await close(page);
   });
 });
