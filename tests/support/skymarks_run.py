@@ -10,10 +10,12 @@ skipped with their reason. SKYMARKS_UNDER_NODE says the program is
 skymarks.js under node: the few cases that node cannot give (file locks, a
 closed standard stream, the build folder's installation) are skipped with
 theirs."""
+import atexit
 import os
 import re
 import shlex
 import shutil
+import stat
 import subprocess
 import tempfile
 import unittest
@@ -59,9 +61,51 @@ def program_command(*arguments):
     return COMMAND + list(arguments)
 
 
+def _reachable_by_others(path):
+    """True when a user other than the owner can read `path` (and run it):
+    every folder on its way lets others through."""
+    path = os.path.abspath(path)
+    if not os.stat(path).st_mode & stat.S_IROTH:
+        return False
+    folder = os.path.dirname(path)
+    while True:
+        if not os.stat(folder).st_mode & stat.S_IXOTH:
+            return False
+        parent = os.path.dirname(folder)
+        if parent == folder:
+            return True
+        folder = parent
+
+
+_COPIES_FOR_NOBODY = {}
+
+
+def _command_for_nobody(command):
+    """`command` with each file in it that nobody cannot reach (a checkout
+    under /root, 0700) replaced by a copy in a folder that nobody can read."""
+    given = []
+    for part in command:
+        if os.path.isabs(part) and os.path.isfile(part) and not _reachable_by_others(part):
+            if part not in _COPIES_FOR_NOBODY:
+                folder = tempfile.mkdtemp(prefix="skymarks-for-nobody-")
+                os.chmod(folder, 0o755)
+                atexit.register(shutil.rmtree, folder, True)
+                copy = os.path.join(folder, os.path.basename(part))
+                shutil.copy2(part, copy)
+                os.chmod(copy, 0o755)
+                _COPIES_FOR_NOBODY[part] = copy
+            part = _COPIES_FOR_NOBODY[part]
+        given.append(part)
+    return given
+
+
 def start_program(arguments=(), **popen):
-    """Starts the program; `popen` as subprocess.Popen takes it."""
-    return subprocess.Popen(program_command(*arguments), **popen)
+    """Starts the program; `popen` as subprocess.Popen takes it. A run as
+    nobody starts a copy of the program that nobody can reach."""
+    command = program_command(*arguments)
+    if popen.get("preexec_fn") is as_nobody:
+        command = _command_for_nobody(command)
+    return subprocess.Popen(command, **popen)
 
 
 def skip_unless_posix_program(reason):
