@@ -1,6 +1,6 @@
 # The Windows package: skymarks-VERSION-win64.zip holding, side by side,
-# skymarks.exe, the README and the manual as plain text, and the page
-# (skymarks.html) when the build is given one (SKYMARKS_PAGE). `cpack` in a build
+# skymarks.exe, the README, the licence and the manual as plain text, and the
+# page (skymarks.html) when the build is given one (SKYMARKS_PAGE). `cpack` in a build
 # folder made with cmake/toolchain-mingw-w64-x86_64.cmake writes it.
 find_program(SKYMARKS_GROFF groff REQUIRED)
 set(manual_text ${CMAKE_BINARY_DIR}/skymarks.txt)
@@ -13,6 +13,7 @@ add_custom_target(manual_text ALL DEPENDS ${manual_text})
 
 install(TARGETS skymarks RUNTIME DESTINATION .)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION . RENAME README.txt)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES ${manual_text} DESTINATION .)
 if(SKYMARKS_PAGE)
   install(FILES ${SKYMARKS_PAGE} DESTINATION .)

@@ -1,6 +1,7 @@
 // The answer item rule on arbitrary typed lines, and the typed lines that a
 // pipe of arbitrary bytes gives: the answer is always a piece of the line,
-// never longer, and ends exactly where the rule says.
+// never longer, and ends exactly where the rule says; a byte-order mark at
+// the start and a Ctrl-Z end the pipe's lines as the program reads them.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -75,6 +76,7 @@ class PipedBytes final : public skymarks::Keyboard {
     return take;
   }
   __attribute__((no_sanitize("coverage"))) bool breakRequested() override { return false; }
+  size_t bytesRead() const { return position_; }
 
  private:
   TextView bytes_;
@@ -82,23 +84,33 @@ class PipedBytes final : public skymarks::Keyboard {
 };
 
 // The typed lines of `input`, read as the program reads a pipe, are the
-// input's lines split at LF, each compared as it comes.
+// input's lines split at LF, each compared as it comes: after a UTF-8
+// byte-order mark at its start, and up to its first Ctrl-Z, after which
+// nothing is read.
 void checkTypedLines(TextView input) {
   PipedBytes in(input);
+  skymarks::PipedAnswers answers;
+  TextView answered = input;
+  const bool marked = answered.substr(0, 3) == "\xEF\xBB\xBF";
+  if (marked) answered.remove_prefix(3);
+  const size_t ctrlZ = answered.find('\x1a');
+  if (ctrlZ != TextView::npos) answered = answered.substr(0, ctrlZ);
   size_t from = 0;  // where the input line of the next typed line starts
   Text line;
-  while (skymarks::readTypedLine(in, line)) {
-    if (from >= input.size()) fail("more typed lines than the input holds");
-    const size_t lf = input.find('\n', from);
+  while (skymarks::readTypedLine(in, answers, line)) {
+    if (from >= answered.size()) fail("more typed lines than the input holds");
+    const size_t lf = answered.find('\n', from);
     const bool endsWithLf = lf != TextView::npos;
-    const size_t to = endsWithLf ? lf : input.size();
-    if (TextView(line) != expectedTypedLine(input.substr(from, to - from), endsWithLf)) {
+    const size_t to = endsWithLf ? lf : answered.size();
+    if (TextView(line) != expectedTypedLine(answered.substr(from, to - from), endsWithLf)) {
       fail("typed line differs from the input line");
     }
     checkAnswer(line);
-    from = endsWithLf ? lf + 1 : input.size();
+    from = endsWithLf ? lf + 1 : answered.size();
   }
-  if (from < input.size()) fail("typed lines lost");
+  if (from < answered.size()) fail("typed lines lost");
+  if (ctrlZ != TextView::npos && in.bytesRead() != (marked ? 3 : 0) + ctrlZ + 1) fail("read past the Ctrl-Z");
+  if (skymarks::readTypedLine(in, answers, line)) fail("a typed line after the end of input");
 }
 
 }  // namespace

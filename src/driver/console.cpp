@@ -53,7 +53,7 @@ Text readPipedLine(Console& console, TextView prompt) {
   showOnScreen(console, prompt);
   actOnBreak(console);
   Text typed;
-  if (!readTypedLine(console.keyboard, typed)) {
+  if (!readTypedLine(console.keyboard, console.piped, typed)) {
     endLine(console);  // what follows starts on a line of its own
     throw Failure(failure::keyboardEnded);
   }
@@ -64,8 +64,43 @@ Text readPipedLine(Console& console, TextView prompt) {
 
 }  // namespace
 
-bool readTypedLine(Keyboard& keyboard, Text& line) {
+namespace {
+
+constexpr char ctrlZ = 26;
+constexpr TextView utf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// One byte of piped answers; false at the end of input.
+bool readPipedByte(Keyboard& keyboard, char& c) {
+  const size_t got = keyboard.readBytes(&c, 1);  // one at a time: what follows the line stays unread
+  if (keyboard.breakRequested()) throw KeyboardBreak{};
+  return got != 0;
+}
+
+}  // namespace
+
+bool readTypedLine(Keyboard& keyboard, PipedAnswers& answers, Text& line) {
   line.clear();
+  if (answers.ended) return false;
+  // Bytes read while looking for a byte-order mark that turned out to be
+  // none: the first bytes of the line.
+  Text held;
+  bool atEnd = false;
+  if (!answers.started) {
+    answers.started = true;
+    // An editor's UTF-8 mark at the start of a file of answers: a keyboard
+    // never types one. No byte after the first that differs from it is read.
+    char c;
+    while (held.size() < utf8ByteOrderMark.size()) {
+      if (!readPipedByte(keyboard, c)) {
+        atEnd = true;
+        break;
+      }
+      held.push_back(c);
+      if (c != utf8ByteOrderMark[held.size() - 1]) break;
+    }
+    if (held == utf8ByteOrderMark) held.clear();
+  }
+  size_t heldTaken = 0;
   bool any = false;
   bool pendingCr = false;  // a CR kept back: dropped if an LF follows
   auto keep = [&line](char c) {
@@ -73,9 +108,15 @@ bool readTypedLine(Keyboard& keyboard, Text& line) {
   };
   for (;;) {
     char c;
-    const size_t got = keyboard.readBytes(&c, 1);  // one at a time: what follows the line stays unread
-    if (keyboard.breakRequested()) throw KeyboardBreak{};
-    if (got == 0) break;
+    if (heldTaken < held.size()) {
+      c = held[heldTaken++];
+    } else if (atEnd || !readPipedByte(keyboard, c)) {
+      break;
+    }
+    if (c == ctrlZ) {
+      answers.ended = true;
+      break;
+    }
     any = true;
     if (c == '\n') return true;
     if (pendingCr) keep('\r');

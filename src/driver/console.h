@@ -44,6 +44,12 @@ char shownAs(unsigned char byte);
 /// ends kept.
 Text shownOnTerminal(TextView bytes);
 
+/// What reading piped answers carries from one answer to the next.
+struct PipedAnswers {
+  bool started = false;  // a byte has been read: a byte-order mark no longer counts
+  bool ended = false;    // a Ctrl-Z has ended the answers
+};
+
 /// The console over the system's keyboard, screen and clock.
 struct Console {
   Console(Keyboard& k, Screen& s, Screen* e, Clock& c) : keyboard(k), screen{&s, 1}, echo(e), clock(c) {}
@@ -51,6 +57,7 @@ struct Console {
   ScreenCursor screen;  // prompts and messages
   Screen* echo;         // where typed keys are echoed (may be the screen), or none
   Clock& clock;
+  PipedAnswers piped;
 };
 
 /// Prints `prompt` as it is, reads one edited line (or one piped line), and
@@ -75,8 +82,10 @@ void printLine(Console& console, TextView item);
 void printLine(Console& console, TextView first, TextView second);
 
 /// Reads one piped line from the keyboard up to LF (a CR right before it
-/// dropped), keeping at most 255 characters. False at the end of input with
-/// nothing read. A break interrupts it.
-bool readTypedLine(Keyboard& keyboard, Text& line);
+/// dropped), keeping at most 255 characters. A UTF-8 byte-order mark at the
+/// very start of the answers is skipped; a Ctrl-Z (26) ends them, as it ends
+/// a catalog: it ends the line it is on and nothing after it is read. False
+/// at the end of input with nothing read. A break interrupts it.
+bool readTypedLine(Keyboard& keyboard, PipedAnswers& answers, Text& line);
 
 }  // namespace skymarks

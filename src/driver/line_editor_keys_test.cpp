@@ -9,6 +9,7 @@
 
 #include "driver/line_editor.h"
 #include "failure.h"
+#include "platform/terminal_keys.h"
 #include "scripted_system.h"
 
 namespace skymarks {
@@ -132,6 +133,43 @@ TEST(LineEditorKeys, CtrlDOnAnAnswerDoesNothing) {
   one.keys.type("my").press(ctrlD).type("cat").press(ctrlD).press(enter);
   EXPECT_EQ(one.edit(), "mycat");
   EXPECT_EQ(one.screen.shown(), Rows{prompt + "mycat"});
+}
+
+// The keys a terminal's bytes give, as the terminal keyboard decodes them.
+std::deque<Key> keysOfBytes(const std::string& sent) {
+  struct Sent final : TerminalBytes {
+    std::string bytes;
+    size_t at = 0;
+    std::optional<unsigned char> nextByte(int) override {
+      if (at == bytes.size()) return std::nullopt;
+      return static_cast<unsigned char>(bytes[at++]);
+    }
+  } from;
+  from.bytes = sent;
+  TerminalKeyDecoder decoder;
+  std::deque<Key> keys;
+  while (from.at < from.bytes.size()) keys.push_back(decoder.readKey(from));
+  return keys;
+}
+
+TEST(LineEditorKeys, ControlKeysAreStoredAndShownAsQuestionMarks) {
+  const struct {
+    const char* what;
+    std::string sent;
+    std::string answer;
+    std::string shown;
+  } cases[] = {
+      {"Ctrl+@ (NUL)", std::string("a\0b\r", 4), std::string("a\0b", 3), "a?b"},
+      {"Ctrl+@ twice, and Ctrl+A", std::string("\0\0\x01\r", 4), std::string("\0\0\x01", 3), "???"},
+      {"erased like any character", std::string("a\0\x7f" "b\0\r", 6), std::string("ab\0", 3), "ab?"},
+      {"Tab and Ctrl+_", "\t\x1f\r", "\t\x1f", "??"},
+  };
+  for (const auto& c : cases) {
+    OnOneTerminal one;
+    one.keys.keys = keysOfBytes(c.sent);
+    EXPECT_EQ(one.edit(), c.answer) << c.what;
+    EXPECT_EQ(one.screen.shown(), Rows{prompt + c.shown}) << c.what;
+  }
 }
 
 // What a shell writes while the program is stopped, and after `fg`.

@@ -45,8 +45,6 @@ Key TerminalKeyDecoder::readKey(TerminalBytes& bytes) {
         return keyOf(KeyKind::breakKey);
       case ctrlD:
         return keyOf(KeyKind::endOfInput);
-      case 0:
-        return keyOf(KeyKind::none);  // Ctrl+@ gives no character
       case escape:
         return afterEscape(bytes);
       default:

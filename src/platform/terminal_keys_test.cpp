@@ -119,7 +119,7 @@ TEST(TerminalKeyDecoder, ControlBytes) {
       {"Ctrl+C is the break", "\x03", {"Break"}},
       {"Ctrl+D is the end of input", "\x04", {"EOF"}},
       {"Ctrl+Z is passed on as its byte", "\x1a", {"^Z"}},
-      {"Ctrl+@ gives nothing", std::string(1, '\0'), {"-"}},
+      {"Ctrl+@ (NUL) is a character as well", std::string("a\0\0b", 4), {"a", "^@", "^@", "b"}},
       {"other control bytes are characters", "\t\x01\x11\x13\x16\x1c\x1f", {"^I", "^A", "^Q", "^S", "^V", "^\\", "^_"}},
       {"8-bit bytes are characters", "\xe9\xff", {"\xe9", "\xff"}},
   });

@@ -416,11 +416,16 @@ class EndOfInput(TerminalTestCase):
     def test_other_control_keys_are_characters(self):
         # Raw, the terminal hands them all on: none stops, quits, suspends
         # the output or quotes the next key.
+        # Ctrl+@ sends a NUL byte, stored like the others.
         pane = self.start()
         for key in ["a", ("key", "C-\\"), ("key", "C-s"), ("key", "C-q"), ("key", "C-v"), ("key", "C-o"),
-                    ("key", "C-u"), ("key", "C-w"), ("key", "C-r"), "b"]:
+                    ("key", "C-u"), ("key", "C-w"), ("key", "C-r"), ("key", "C-@"), "b"]:
             pane.press(key)
-        self.expect_screen(pane, BANNER + [NAME_PROMPT + "a????????b"])
+        self.expect_screen(pane, BANNER + [NAME_PROMPT + "a?????????b"])
+        # Erased like any character.
+        for key in [("key", "BSpace"), ("key", "BSpace"), ("key", "C-@"), "c"]:
+            pane.press(key)
+        self.expect_screen(pane, BANNER + [NAME_PROMPT + "a?????????c"])
         pane.keys("Enter")
         pane.wait_for_text("UNABLE TO OPEN")
         self.expect_ending(pane)

@@ -54,6 +54,22 @@ class WindowsConsole(TerminalTestCase):
         self.assertTrue(self.read(transcript).endswith(NAME_PROMPT.encode() + b"a\x82?b\nUNABLE TO OPEN a\x82?b.VNX\n"),
                         self.read(transcript))
 
+    def test_ctrl_at_is_stored_and_shown_as_a_question_mark(self):
+        # Ctrl+@ gives the NUL character, as at a POSIX terminal: the console
+        # shows "?", the transcript in a file holds the byte itself.
+        command = " ".join(shlex.quote(part) for part in COMMAND) + " > transcript"
+        pane = self.start(command, job_control=False)
+        transcript = os.path.join(self.folder, "transcript")
+        pane.wait_until(lambda: os.path.exists(transcript) and NAME_PROMPT.encode() in self.read(transcript),
+                        "the name question in the transcript")
+        for step in ["a", ("key", "C-@"), ("key", "C-@"), BACKSPACE, "b"]:
+            pane.press(step)
+        self.expect_screen(pane, ["a?b"], (4, 1))
+        pane.keys("Enter")
+        pane.wait_for_end()
+        self.assertTrue(self.read(transcript).endswith(NAME_PROMPT.encode() + b"a\0b\nUNABLE TO OPEN a\0b.VNX\n"),
+                        self.read(transcript))
+
     def read(self, path):
         with open(path, "rb") as f:
             return f.read()

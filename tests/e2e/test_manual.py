@@ -15,6 +15,11 @@ from skymarks_run import (COMPLETE, PROGRAM, SAMPLE_ANSWERS, SOURCE, UNDER_WINE,
 PAGE = os.path.join(SOURCE, "docs", "skymarks.1")
 EXAMPLES = os.path.join(SOURCE, "examples")
 README = os.path.join(SOURCE, "README.md")
+LICENSE = os.path.join(SOURCE, "LICENSE")
+
+# The lines a merge leaves around a conflict: seven marks at the start of a line,
+# alone or followed by a blank (and, for the outer two, the side's name).
+CONFLICT_MARKER = re.compile(rb"^(<{7}|={7}|>{7})(?: |\r?$)", re.MULTILINE)
 
 SAMPLE_COMMAND = "$ printf 'SAMPLE\\n3\\n3\\nN\\nY\\nUNK\\n' | ../build/skymarks"
 
@@ -61,6 +66,57 @@ class ManualPage(unittest.TestCase):
         self.assertEqual(named.group(1) + "\n", done.stdout)
 
 
+def conflict_markers(checkout):
+    """(path, line number, line) of each conflict marker in the checkout's
+    tracked files; a file git takes as binary (a NUL in its first 8000 bytes)
+    is left out, as git's own merge leaves it without markers."""
+    listed = subprocess.run(["git", "-c", "safe.directory=*", "-C", checkout, "ls-files", "-z"],
+                            capture_output=True, timeout=60)
+    if listed.returncode != 0:
+        raise AssertionError(listed.stderr.decode(errors="replace"))
+    found = []
+    for name in listed.stdout.decode().split("\0"):
+        path = os.path.join(checkout, name)
+        if not name or not os.path.isfile(path):
+            continue
+        with open(path, "rb") as f:
+            data = f.read()
+        if b"\0" in data[:8000]:
+            continue
+        for marker in CONFLICT_MARKER.finditer(data):
+            number = data.count(b"\n", 0, marker.start()) + 1
+            found.append((name, number, data[marker.start():].split(b"\n", 1)[0].decode(errors="replace")))
+    return found
+
+
+class TrackedFiles(unittest.TestCase):
+    def test_no_tracked_file_holds_conflict_markers(self):
+        if not os.path.exists(os.path.join(SOURCE, ".git")):
+            self.skipTest("not a git checkout: no list of tracked files")
+        self.assertEqual(conflict_markers(SOURCE), [])
+
+    def test_the_check_finds_each_marker_of_a_conflict(self):
+        with tempfile.TemporaryDirectory(prefix="skymarks-markers-") as checkout:
+            files = {
+                "merged.1": b".PP\n<<<<<<< HEAD\nours\n=======\ntheirs\n>>>>>>> side\n",
+                "crlf.txt": b"a\r\n<<<<<<< HEAD\r\nb\r\n=======\r\n",
+                # Not markers: inside a line, longer rules, a binary file.
+                "clean.md": b"Title\n=========\n x <<<<<<< y\n",
+                "data.bin": b"\0\n<<<<<<< HEAD\n",
+                "untracked.txt": b"<<<<<<< HEAD\n",
+            }
+            for name, data in files.items():
+                with open(os.path.join(checkout, name), "wb") as f:
+                    f.write(data)
+            for command in (["init", "-q"], ["add", "merged.1", "crlf.txt", "clean.md", "data.bin"]):
+                done = subprocess.run(["git", "-C", checkout] + command, capture_output=True, text=True, timeout=60)
+                self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertEqual(conflict_markers(checkout), [
+                ("crlf.txt", 2, "<<<<<<< HEAD\r"), ("crlf.txt", 4, "=======\r"),
+                ("merged.1", 2, "<<<<<<< HEAD"), ("merged.1", 4, "======="), ("merged.1", 6, ">>>>>>> side"),
+            ])
+
+
 class Installation(unittest.TestCase):
     @skip_unless_posix_program("the Windows build installs as its zip lays it out (WindowsPackage)")
     @skip_under_node("the web build is delivered as skymarks.js and skymarks.html, not installed")
@@ -84,7 +140,7 @@ class Installation(unittest.TestCase):
 
 @unittest.skipUnless(UNDER_WINE, "the zip of the Windows build")
 class WindowsPackage(unittest.TestCase):
-    def test_the_zip_holds_the_program_the_readme_and_the_manual_as_text(self):
+    def test_the_zip_holds_the_program_the_readme_the_licence_and_the_manual_as_text(self):
         build_dir = os.path.dirname(os.path.abspath(PROGRAM))
         with tempfile.TemporaryDirectory(prefix="skymarks-zip-") as out:
             done = subprocess.run(["cpack", "--config", os.path.join(build_dir, "CPackConfig.cmake"), "-B", out],
@@ -93,18 +149,19 @@ class WindowsPackage(unittest.TestCase):
             top = f"skymarks-{project_version()}-win64"
             with zipfile.ZipFile(os.path.join(out, top + ".zip")) as package:
                 shipped_page = os.environ.get("SKYMARKS_PAGE")
-                names = [f"{top}/README.txt", f"{top}/skymarks.exe", f"{top}/skymarks.txt"]
+                names = [f"{top}/LICENSE.txt", f"{top}/README.txt", f"{top}/skymarks.exe", f"{top}/skymarks.txt"]
                 if shipped_page:
                     names = sorted(names + [f"{top}/skymarks.html"])
                 self.assertEqual(sorted(package.namelist()), names)
-                program, readme, manual = (package.read(f"{top}/{name}")
-                                           for name in ("skymarks.exe", "README.txt", "skymarks.txt"))
+                program, readme, licence, manual = (package.read(f"{top}/{name}") for name in
+                                                    ("skymarks.exe", "README.txt", "LICENSE.txt", "skymarks.txt"))
                 if shipped_page:
                     with open(shipped_page, "rb") as built:
                         self.assertEqual(package.read(f"{top}/skymarks.html"), built.read())
-        with open(PROGRAM, "rb") as built, open(README, "rb") as source:
+        with open(PROGRAM, "rb") as built, open(README, "rb") as source, open(LICENSE, "rb") as terms:
             self.assertEqual(program, built.read())
             self.assertEqual(readme, source.read())
+            self.assertEqual(licence, terms.read())
         # The manual as plain text for Notepad: CR LF, no overstrikes, the
         # words of the page as man shows it (man may hyphenate at line ends).
         text = manual.decode("ascii")

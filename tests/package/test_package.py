@@ -100,6 +100,30 @@ class DebianPackage(unittest.TestCase):
         with gzip.open(os.path.join(unpacked, "usr/share/doc/skymarks/changelog.gz"), "rt") as changelog:
             self.assertTrue(changelog.readline().startswith(f"skymarks ({project_version()}) "))
 
+    def test_copyright_file_states_the_licence_of_the_sources(self):
+        # The package's copyright file in Debian's machine-readable format:
+        # every file under the Expat (MIT) licence, in the words of LICENSE.
+        unpacked = os.path.join(self.work, "unpacked-copyright")
+        done = run("dpkg-deb", "--extract", self.package, unpacked)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with open(os.path.join(unpacked, "usr/share/doc/skymarks/copyright")) as shipped, \
+                open(os.path.join(SOURCE, "packaging", "copyright")) as source:
+            text = shipped.read()
+            self.assertEqual(text, source.read())
+        paragraphs = [p for p in text.split("\n\n") if p.strip()]
+        self.assertTrue(paragraphs[0].startswith(
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"), paragraphs[0])
+        files = [p for p in paragraphs if p.startswith("Files:")]
+        self.assertEqual([p.splitlines()[:3] for p in files],
+                         [["Files: *", "Copyright: 2026 the Skymarks authors", "License: Expat"]])
+        licences = [p.splitlines() for p in paragraphs if p.startswith("License:")]
+        self.assertEqual([lines[0] for lines in licences], ["License: Expat"])
+        stated = "\n".join("" if line == " ." else line[1:] for line in licences[0][1:])
+        with open(os.path.join(SOURCE, "LICENSE")) as f:
+            title, holder, terms = f.read().split("\n\n", 2)
+        self.assertEqual((title, holder), ("MIT License", "Copyright (c) 2026 the Skymarks authors"))
+        self.assertEqual(stated, terms.rstrip("\n"))
+
     def test_lintian_finds_no_error(self):
         checked = run("lintian", "--no-tag-display-limit", self.package)
         report = checked.stdout + checked.stderr

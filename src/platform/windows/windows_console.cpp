@@ -125,7 +125,9 @@ Key keyOf(const KEY_EVENT_RECORD& event) {
   if (alt != 0 && ctrl == 0) return Key{KeyKind::none, 0};
   switch (character) {
     case 0:
-      return Key{KeyKind::none, 0};
+      // Ctrl+@ (Ctrl+2, with or without Shift) is the NUL character, stored
+      // like the other control keys; other keys without a character give none.
+      return Key{ctrl != 0 && event.wVirtualKeyCode == '2' ? KeyKind::character : KeyKind::none, 0};
     case ctrlC:
       return Key{KeyKind::breakKey, 0};
     case ctrlD:

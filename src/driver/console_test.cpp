@@ -1,0 +1,134 @@
+#include "driver/console.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "failure.h"
+#include "scripted_system.h"
+
+namespace skymarks {
+namespace {
+
+const std::string mark = "\xEF\xBB\xBF";
+const std::string ctrlZ = "\x1A";
+
+// The lines readTypedLine gives for piped `bytes` until the end of input,
+// and how many bytes had been read after each.
+struct PipedRead {
+  std::vector<std::string> lines;
+  std::vector<size_t> readAfter;
+  size_t readAtEnd = 0;
+};
+
+PipedRead readAll(const std::string& bytes) {
+  ScriptedKeyboard keyboard;
+  keyboard.piped = bytes;
+  PipedAnswers answers;
+  PipedRead result;
+  Text line;
+  while (readTypedLine(keyboard, answers, line)) {
+    result.lines.push_back(line);
+    result.readAfter.push_back(keyboard.pipedRead);
+    if (result.lines.size() > bytes.size() + 1) break;  // a reader that never ends
+  }
+  result.readAtEnd = keyboard.pipedRead;
+  // Once ended, the answers stay ended and nothing more is read.
+  EXPECT_FALSE(readTypedLine(keyboard, answers, line));
+  EXPECT_EQ(line, "");
+  EXPECT_EQ(keyboard.pipedRead, result.readAtEnd);
+  return result;
+}
+
+TEST(PipedAnswers, AByteOrderMarkCountsOnlyAtTheVeryStart) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"no mark", "SAMPLE\n3\n", {"SAMPLE", "3"}},
+      {"a mark before the first answer", mark + "SAMPLE\n3\n", {"SAMPLE", "3"}},
+      {"a mark before an empty first answer", mark + "\n3\n", {"", "3"}},
+      {"a mark before CR LF", mark + "\r\nA\r\n", {"", "A"}},
+      {"a mark and nothing else", mark, {}},
+      {"a mark before a last line without its end", mark + "A", {"A"}},
+      {"a second mark belongs to the answer", mark + mark + "A\n", {mark + "A"}},
+      {"a mark on a later line belongs to it", "A\n" + mark + "B\n", {"A", mark + "B"}},
+      {"the start of a mark and a letter", "\xEF\xBBX\n", {"\xEF\xBBX"}},
+      {"the start of a mark and a line end", "\xEF\n\xBB\xBF\n", {"\xEF", "\xBB\xBF"}},
+      {"the start of a mark at the end of input", "\xEF\xBB", {"\xEF\xBB"}},
+      {"the start of a mark and a Ctrl-Z", "\xEF" + ctrlZ + "B\n", {"\xEF"}},
+      {"a mark, then a Ctrl-Z", mark + ctrlZ, {}},
+      {"UTF-16 is no UTF-8 mark", std::string("\xFF\xFE" "A\0\n\0", 6), {std::string("\xFF\xFE" "A\0", 4), std::string(1, '\0')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(readAll(c.bytes).lines, c.lines);
+  }
+}
+
+TEST(PipedAnswers, ACtrlZEndsTheAnswersAndNothingAfterItIsRead) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"after the last answer, no line end", "3\r\nUNK" + ctrlZ, {"3", "UNK"}},
+      {"after the last line end", "3\r\nUNK\r\n" + ctrlZ, {"3", "UNK"}},
+      {"alone", ctrlZ, {}},
+      {"before any answer", ctrlZ + "SAMPLE\n", {}},
+      {"in the middle of an answer", "UN" + ctrlZ + "K\nY\n", {"UN"}},
+      {"with more lines after it", "A\n" + ctrlZ + "\nB\nC\n", {"A"}},
+      {"right after a mark", mark + "A" + ctrlZ + "B", {"A"}},
+      {"inside quotes", "\"UNK" + ctrlZ + "\"\n", {"\"UNK"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PipedRead read = readAll(c.bytes);
+    EXPECT_EQ(read.lines, c.lines);
+    EXPECT_EQ(read.readAtEnd, c.bytes.find(ctrlZ) + 1);
+  }
+}
+
+TEST(PipedAnswers, NoByteAfterALineEndIsRead) {
+  // What follows the last answer stays for whoever reads the input next,
+  // mark or no mark.
+  struct Case {
+    std::string bytes;
+    std::vector<size_t> readAfter;
+  };
+  const std::vector<Case> cases = {
+      {"A\nBC\n", {2, 5}},
+      {mark + "A\nB\n", {5, 7}},
+      {"\n\n", {1, 2}},
+      {mark + "\n\n", {4, 5}},
+      {"\xEF\nB\n", {2, 4}},
+      {"\xEF\xBB\n\n", {3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(readAll(c.bytes).readAfter, c.readAfter);
+  }
+}
+
+TEST(PipedAnswers, TheTranscriptShowsTheAnswersWithoutTheMarkOrTheCtrlZ) {
+  ScriptedConsole console({});
+  console.keyboard.piped = mark + "mycat\r\nUNK" + ctrlZ + "left over\n";
+  EXPECT_EQ(promptAnswer(console, "NAME > "), "mycat");
+  EXPECT_EQ(promptAnswer(console, "PREFIX > "), "UNK");
+  std::optional<int> failure;
+  try {
+    promptAnswer(console, "MORE > ");
+  } catch (const Failure& f) {
+    failure = f.number;
+  }
+  EXPECT_EQ(failure, failure::keyboardEnded);
+  EXPECT_EQ(console.screen(), "NAME > mycat\nPREFIX > UNK\nMORE > \n");
+}
+
+}  // namespace
+}  // namespace skymarks
