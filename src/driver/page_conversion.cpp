@@ -18,16 +18,6 @@ namespace {
 
 constexpr TextView fallbackCatalogName = "CATALOG";
 
-// The typed line that gives `text` back as its answer exactly: the text as it
-// is, or within double quotes; nothing when neither does.
-std::optional<Text> typedLineFor(TextView text) {
-  if (text.find_first_of("\r\n") != TextView::npos) return std::nullopt;
-  for (const Text& line : {Text(text), "\"" + Text(text) + "\""}) {
-    if (line.size() <= maxAnswerLength && answerItem(line) == text) return line;
-  }
-  return std::nullopt;
-}
-
 bool endsWithExtension(TextView name) {
   const TextView extension = catalogExtension;
   return name.size() >= extension.size() && upperText(name.substr(name.size() - extension.size())) == extension;
@@ -48,10 +38,26 @@ class AnswerKeyboard final : public Keyboard {
   }
   bool breakRequested() override { return false; }
 
+  bool allRead() const { return at_ == answers_.size(); }
+
  private:
   Text answers_;
   size_t at_ = 0;
 };
+
+// The typed line that gives `text` back as its answer exactly, read as the
+// run reads piped answers (the first answer of all, or a later one): the
+// text as it is, or within double quotes; nothing when neither does.
+std::optional<Text> typedLineFor(TextView text, bool firstAnswer) {
+  for (const Text& candidate : {Text(text), "\"" + Text(text) + "\""}) {
+    AnswerKeyboard keyboard(candidate + "\n");
+    PipedAnswers piped;
+    piped.started = !firstAnswer;
+    Text line;
+    if (readTypedLine(keyboard, piped, line) && keyboard.allRead() && answerItem(line) == text) return candidate;
+  }
+  return std::nullopt;
+}
 
 // A screen that keeps what is printed.
 class KeptScreen final : public Screen {
@@ -151,12 +157,12 @@ Text pageCatalogName(TextView fileName) {
   if (endsWithExtension(name)) name.remove_suffix(TextView(catalogExtension).size());
   const bool openable = name.find_first_of(TextView("*?\0", 3)) == TextView::npos &&
                         name.size() + TextView(catalogExtension).size() <= 255;
-  if (!openable || !typedLineFor(name)) return Text(fallbackCatalogName);
+  if (!openable || !typedLineFor(name, true)) return Text(fallbackCatalogName);
   return Text(name);
 }
 
 std::optional<Text> pageAnswers(TextView catalogName, const PageOptions& options) {
-  const auto name = typedLineFor(catalogName);
+  const auto name = typedLineFor(catalogName, true);
   const TextView field = options.field;
   const bool fieldGiven = field.size() == 1 && field[0] >= '1' && field[0] <= '5';
   const bool abbreviation = options.write == "abbreviation";
@@ -165,7 +171,7 @@ std::optional<Text> pageAnswers(TextView catalogName, const PageOptions& options
   const TextView overwrite = options.overwrite;
   if (overwrite == "all") return lines + "Y\n";
   if (overwrite == "blank") return lines + "N\nN\n" + (abbreviation ? "N\n" : "");
-  const auto prefix = typedLineFor(options.prefix);
+  const auto prefix = typedLineFor(options.prefix, false);
   if (!prefix) return std::nullopt;
   if (overwrite == "prefix") return lines + "N\nY\n" + *prefix + "\n";
   if (overwrite == "suffix" && abbreviation) return lines + "N\nN\nY\n" + *prefix + "\n";

@@ -34,8 +34,9 @@ Text pageCatalogName(TextView fileName);
 /// The lines typed for the whole dialog, each ended by LF; nothing when the
 /// choices are not ones the dialog offers (a field outside 1 to 5, the
 /// abbreviation at the end with full names) or a text cannot be typed so that
-/// it comes back exactly (a line end in it, a double quote together with
-/// leading blanks or a comma, more than the 255 characters of an answer).
+/// the piped answers give it back exactly (an LF or a Ctrl-Z in it, a double
+/// quote together with leading blanks or a comma, more than the 255
+/// characters of an answer).
 std::optional<Text> pageAnswers(TextView catalogName, const PageOptions& options);
 
 /// How many lines of NEW.VNX hold each constellation in the field written,

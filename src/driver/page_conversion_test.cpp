@@ -43,7 +43,10 @@ TEST(PageAnswers, EachChoiceIsTheDialogsAnswers) {
       {{"1", "name", "prefix", " a\"b"}, std::nullopt},
       {{"1", "name", "prefix", "a,\"b"}, std::nullopt},
       {{"1", "name", "prefix", "a\nb"}, std::nullopt},
-      {{"1", "name", "prefix", "ab\r"}, std::nullopt},
+      {{"1", "name", "prefix", "ab\r"}, "1\nF\nN\nY\n\"ab\r\"\n"},  // unquoted, the CR before LF would go
+      {{"1", "name", "prefix", "a\x1a"}, std::nullopt},                // a Ctrl-Z ends the answers
+      // A byte-order mark counts only at the very start of the answers.
+      {{"1", "name", "prefix", "\xEF\xBB\xBF" "x"}, "1\nF\nN\nY\n\xEF\xBB\xBF" "x\n"},
       {{"1", "name", "prefix", tooLongWhenQuoted}, std::nullopt},
       {{"1", "name", "suffix", "M"}, std::nullopt},
       {{"0", "name", "all", ""}, std::nullopt},
@@ -70,6 +73,7 @@ TEST(PageCatalogName, TheFilesNameWithoutItsExtensionWhenTheDialogTakesItBack) {
   const std::pair<std::string, std::string> cases[] = {
       {"SAMPLE.VNX", "SAMPLE"},   {"mycat.vnx", "mycat"},   {"cat.txt", "cat.txt"},
       {"NEW.VNX", "NEW"},         {".VNX", ""},             {" lead, comma.VNX", " lead, comma"},
+      {"\xEF\xBB\xBF" "cat.VNX", "\xEF\xBB\xBF" "cat"},  // typed within quotes: the mark is kept
       {"a*b.VNX", "CATALOG"},     {"a?b.VNX", "CATALOG"},   {"\" x.VNX", "CATALOG"},
       {joined({std::string(251, 'a'), ".VNX"}), std::string(251, 'a')},
       {joined({std::string(252, 'a'), ".VNX"}), "CATALOG"},
