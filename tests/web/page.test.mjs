@@ -228,6 +228,24 @@ describe('the contract for scripts', () => {
 });
 
 describe('for people', () => {
+  test('a catalog dropped on the page is taken as if chosen', async () => {
+    const page = await openPage(sampleQuery);
+    await page.evaluate((base64) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const dropped = new DataTransfer();
+      dropped.items.add(new File([bytes], 'SAMPLE.VNX'));
+      const zone = document.getElementById('drop');
+      for (const type of ['dragenter', 'dragover', 'drop']) {
+        zone.dispatchEvent(new DragEvent(type, { dataTransfer: dropped, bubbles: true, cancelable: true }));
+      }
+    }, sample.toString('base64'));
+    await page.waitForSelector('form[data-catalog="ready"]');
+    assert.equal(await page.$eval('input[type=file]', (e) => e.files.length && e.files[0].name), 'SAMPLE.VNX');
+    assert.equal(await convert(page), complete);
+    assert.deepEqual(await offered(page), sampleExpected);
+    await close(page);
+  });
+
   test('every control is labelled', async () => {
     const page = await openPage();
     const unnamed = await page.evaluate(() => Array.from(document.querySelectorAll('input, select, button, progress'))
