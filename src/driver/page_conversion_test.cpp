@@ -72,7 +72,7 @@ TEST(PageAnswers, EachChoiceIsTheDialogsAnswers) {
 TEST(PageCatalogName, TheFilesNameWithoutItsExtensionWhenTheDialogTakesItBack) {
   const std::pair<std::string, std::string> cases[] = {
       {"SAMPLE.VNX", "SAMPLE"},   {"mycat.vnx", "mycat"},   {"cat.txt", "cat.txt"},
-      {"NEW.VNX", "NEW"},         {".VNX", ""},             {" lead, comma.VNX", " lead, comma"},
+      {"NEW.VNX", "NEW"},         {".VNX", ""},             {" blank, comma.VNX", " blank, comma"},
       {"\xEF\xBB\xBF" "cat.VNX", "\xEF\xBB\xBF" "cat"},  // typed within quotes: the mark is kept
       {"a*b.VNX", "CATALOG"},     {"a?b.VNX", "CATALOG"},   {"\" x.VNX", "CATALOG"},
       {joined({std::string(251, 'a'), ".VNX"}), std::string(251, 'a')},
