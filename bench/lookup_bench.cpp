@@ -1,7 +1,8 @@
 // One constellation lookup on random sky positions: the top-down search that
 // converts each visited row's limits from its text, the same search over
 // limits converted once, the index, and the whole lookup of a catalog line
-// (position columns parsed, index searched, match text set).
+// (position columns parsed, index searched, match text set), also with the
+// position precessed from J2000.0 first.
 //
 // The ...OneAfterAnother entries pick each position by the answer for the one
 // before, so lookups cannot overlap: they measure the delay of one lookup, as
@@ -123,6 +124,18 @@ void lookUpCatalogLine(benchmark::State& state) {
 }
 BENCHMARK(lookUpCatalogLine);
 
+void lookUpCatalogLinePrecessed(benchmark::State& state) {
+  ConstellationLookup lookup = makeConstellationLookup(loadedTable());
+  lookup.precession = precessionMatrix(2451545.0, 2405889.258550475);  // J2000.0 to B1875.0
+  const std::vector<Text> lines = catalogLines();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    lookUpConstellation(lookup, lines[i++ & (positionCount - 1)]);
+    benchmark::DoNotOptimize(lookup.matchText.data());
+  }
+}
+BENCHMARK(lookUpCatalogLinePrecessed);
+
 void lookUpCatalogLineOneAfterAnother(benchmark::State& state) {
   ConstellationLookup lookup = makeConstellationLookup(loadedTable());
   const std::vector<Text> lines = catalogLines();
@@ -134,6 +147,19 @@ void lookUpCatalogLineOneAfterAnother(benchmark::State& state) {
   benchmark::DoNotOptimize(i);
 }
 BENCHMARK(lookUpCatalogLineOneAfterAnother);
+
+void lookUpCatalogLinePrecessedOneAfterAnother(benchmark::State& state) {
+  ConstellationLookup lookup = makeConstellationLookup(loadedTable());
+  lookup.precession = precessionMatrix(2451545.0, 2405889.258550475);
+  const std::vector<Text> lines = catalogLines();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    lookUpConstellation(lookup, lines[i & (positionCount - 1)]);
+    i += 1 + static_cast<std::size_t>(lookup.matchText[1] & 1);
+  }
+  benchmark::DoNotOptimize(i);
+}
+BENCHMARK(lookUpCatalogLinePrecessedOneAfterAnother);
 
 void buildIndex(benchmark::State& state) {
   const TableLimits limits = tableLimits(loadedTable());

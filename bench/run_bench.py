@@ -4,7 +4,10 @@
 line (field 1, full name, overwrite all), and copies the same catalogs with
 copy_floor, a minimal program that writes each line with one system call.
 Each program writes a new output file; seven runs in turn, the median time.
-Prints lines per second, the ratio to the floor and the peak memory.
+Prints lines per second, the ratio to the floor, the time a line costs each
+(the floor's is about the cost of one write on this machine, since it does
+little else) and what skymarks spends on a line beyond it, and the peak
+memory.
 
     bench/run_bench.py [BUILD_DIR]        (default: build)
 """
@@ -68,7 +71,8 @@ def main():
             sys.exit(f"{needed} is missing: build the project first (cmake --build {build})")
     folder = tempfile.mkdtemp(prefix="skymarks-bench-")
     try:
-        print(f"{'lines':>10} {'skymarks lines/s':>17} {'floor lines/s':>14} {'ratio':>6} {'skymarks KiB':>13} {'floor KiB':>10}")
+        print(f"{'lines':>10} {'skymarks lines/s':>17} {'floor lines/s':>14} {'ratio':>6} "
+              f"{'floor ns/line':>14} {'above it':>9} {'skymarks KiB':>13} {'floor KiB':>10}")
         for count in (10_000, 1_000_000):
             source = os.path.join(folder, "GEN.VNX")
             generate(source, count)
@@ -76,7 +80,8 @@ def main():
             seconds, memory = measured["skymarks"]
             floor_seconds, floor_memory = measured["floor"]
             print(f"{count:>10} {count / seconds:>17,.0f} {count / floor_seconds:>14,.0f} "
-                  f"{seconds / floor_seconds:>6.2f} {memory:>13,} {floor_memory:>10,}")
+                  f"{seconds / floor_seconds:>6.2f} {floor_seconds / count * 1e9:>14,.0f} "
+                  f"{(seconds - floor_seconds) / count * 1e9:>9,.0f} {memory:>13,} {floor_memory:>10,}")
     finally:
         shutil.rmtree(folder)
 

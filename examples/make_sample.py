@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the sample catalog SAMPLE.VNX and the output expected from it.
+"""Writes the sample catalog SAMPLE.VNX, the output expected from it, and the
+same catalog at the objects' J2000.0 positions, SAMPLE-J2000.VNX.
 
 The objects below are well-known stars, clusters, nebulae and galaxies with
 their J2000.0 positions. Skymarks compares positions with the constellation
@@ -8,14 +9,17 @@ positions precessed to B1875.0 (IAU 1976 precession, Lieske et al. 1977).
 Proper motion is left out: the positions are those of the epoch J2000.0,
 referred to the equator and equinox of B1875.0.
 
-    examples/make_sample.py            rewrite SAMPLE.VNX and SAMPLE-expected.VNX
+    examples/make_sample.py            rewrite SAMPLE.VNX, SAMPLE-expected.VNX
+                                       and SAMPLE-J2000.VNX
     examples/make_sample.py --check    fail if the committed files differ
     examples/make_sample.py --margins  show how far each object lies from the
                                        nearest point of another constellation
 
 Every object carries the constellation it is known to lie in; the script
 stops if the top-down search of the published boundary rows
-(data/constellation-boundaries-b1875.dat) gives another one.
+(data/constellation-boundaries-b1875.dat) gives another one, for SAMPLE.VNX
+and for the positions of SAMPLE-J2000.VNX precessed to B1875.0 (what
+`skymarks --equinox=J2000` does with them).
 
 SAMPLE-expected.VNX is the output of these answers (documented in the README
 and the manual page):
@@ -29,6 +33,7 @@ import sys
 HERE = pathlib.Path(__file__).resolve().parent
 SAMPLE = HERE / "SAMPLE.VNX"
 EXPECTED = HERE / "SAMPLE-expected.VNX"
+SAMPLE_J2000 = HERE / "SAMPLE-J2000.VNX"
 BOUNDARIES = HERE.parent / "data" / "constellation-boundaries-b1875.dat"
 
 # The answers SAMPLE-expected.VNX is made for: field 3 (columns 25-36) gets the
@@ -176,10 +181,14 @@ def field(text):
     return text.ljust(12)
 
 
-def catalog_line(obj):
+def catalog_line(obj, j2000=False):
+    """The object's line at its position precessed to B1875.0, or with
+    `j2000` at its J2000.0 position."""
     f1, f2, f3, f4, f5, ra_text, dec_text, mag, comment, _ = obj
     assert len(f5) <= 11, f5  # column 60 is the first column of the right ascension
-    ra, dec = precess_from_j2000(sexagesimal(ra_text), sexagesimal(dec_text))
+    ra, dec = sexagesimal(ra_text), sexagesimal(dec_text)
+    if not j2000:
+        ra, dec = precess_from_j2000(ra, dec)
     line = field(f1) + field(f2) + field(f3) + field(f4) + f5.ljust(11)
     line += " %8.5f %+9.5f  V%5.2f" % (ra, dec, float(mag))
     if comment:
@@ -198,21 +207,25 @@ def expected_line(line, abbr):
 
 def build():
     rows = load_boundaries()
-    sample, expected = [], []
+    sample, expected, sample_j2000 = [], [], []
     for obj in OBJECTS:
         line = catalog_line(obj)
-        ra, dec = float(line[59:68]), float(line[69:78])
-        found = constellation(rows, ra, dec)
-        if found != obj[-1]:
-            sys.exit("%s %s: the boundaries give %s, not %s" % (obj[0], obj[1], found, obj[-1]))
+        line_j2000 = catalog_line(obj, j2000=True)
+        for what, ra, dec in (
+                ("B1875.0", float(line[59:68]), float(line[69:78])),
+                ("J2000.0, precessed", *precess_from_j2000(float(line_j2000[59:68]), float(line_j2000[69:78])))):
+            found = constellation(rows, ra, dec)
+            if found != obj[-1]:
+                sys.exit("%s %s at %s: the boundaries give %s, not %s" % (obj[0], obj[1], what, found, obj[-1]))
         sample.append(line)
         expected.append(expected_line(line, obj[-1]))
+        sample_j2000.append(line_j2000)
     as_bytes = lambda lines: "".join(l + "\r\n" for l in lines).encode("ascii")
-    return as_bytes(sample), as_bytes(expected)
+    return as_bytes(sample), as_bytes(expected), as_bytes(sample_j2000)
 
 
 def main(argv):
-    sample, expected = build()
+    sample, expected, sample_j2000 = build()
     if "--margins" in argv:
         rows = load_boundaries()
         for line, obj in zip(sample.decode().split("\r\n"), OBJECTS):
@@ -220,7 +233,7 @@ def main(argv):
             print("%-12s %-9s %s  %s'" % (obj[0] or obj[1], obj[1], obj[-1], margin_arcmin(rows, ra, dec)))
         return 0
     if "--check" in argv:
-        stale = [p.name for p, data in ((SAMPLE, sample), (EXPECTED, expected))
+        stale = [p.name for p, data in ((SAMPLE, sample), (EXPECTED, expected), (SAMPLE_J2000, sample_j2000))
                  if not p.exists() or p.read_bytes() != data]
         if stale:
             print("out of date, run examples/make_sample.py: " + ", ".join(stale))
@@ -228,6 +241,7 @@ def main(argv):
         return 0
     SAMPLE.write_bytes(sample)
     EXPECTED.write_bytes(expected)
+    SAMPLE_J2000.write_bytes(sample_j2000)
     return 0
 
 

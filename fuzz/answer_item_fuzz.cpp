@@ -77,6 +77,7 @@ class PipedBytes final : public skymarks::Keyboard {
   }
   __attribute__((no_sanitize("coverage"))) bool breakRequested() override { return false; }
   size_t bytesRead() const { return position_; }
+  __attribute__((no_sanitize("coverage"))) bool takeBreakShown() override { return false; }
 
  private:
   TextView bytes_;

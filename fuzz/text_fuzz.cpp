@@ -2,7 +2,8 @@
 // give a start column and a length (16-bit, signed: negative and zero
 // columns included); the rest is split at its first byte value 0x1F into a
 // text and a replacement. Whatever the input, no operation may crash, and:
-// parseNumber gives a finite value, toSingle stores it or raises 6,
+// parseNumber gives a finite value and the value of the rules step by step,
+// singleAt stores what the rules store, toSingle stores it or raises 6,
 // overlayText keeps the target's length, and slices are never longer than
 // asked for.
 
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "failure.h"
@@ -46,8 +48,27 @@ bool runs(Operation operation, int expected, const char* what) {
   }
 }
 
+bool sameBits(const ExtendedParts& a, const ExtendedParts& b) {
+  return a.kind == b.kind && a.negative == b.negative && a.significand == b.significand && a.exponent == b.exponent;
+}
+
+// The stored value of the columns, or failure 6's number, by `store`.
+template <typename Store>
+std::int64_t storedOrFailure(Store store) {
+  try {
+    float value = store();
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+  } catch (const Failure& f) {
+    return -f.number;
+  }
+}
+
 void number(TextView text) {
   const Extended value = parseNumber(text);
+  check(sameBits(extendedParts(value), extendedParts(parseNumberReference(text))),
+        "parseNumber differs from the rules step by step");
   const ExtendedParts parts = extendedParts(value);
   check(parts.kind == ExtendedKind::zero || parts.kind == ExtendedKind::finite, "parseNumber is not finite");
   float stored = 0;
@@ -84,6 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(textLength(slice) == expected, "sliceText has the wrong length");
     check(expected == 0 || slice.data() == text.data() + (start - 1), "sliceText from the wrong column");
     number(slice);
+    check(storedOrFailure([&] { return singleAt(text, start, length); }) ==
+              storedOrFailure([&] { return toSingle(parseNumberReference(slice)); }),
+          "singleAt stores other than the rules");
   } else {
     check(badColumns, "sliceText raised on good columns");
   }

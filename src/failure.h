@@ -23,6 +23,8 @@ constexpr int unexpected = 51;      // a failure of the language's runtime that 
 constexpr int lineTooLong = 23;     // a catalog line longer than 32,750 characters
 constexpr int badFileName = 52;     // a name holding "*", "?" or NUL, or too long for its ".VNX"
 constexpr int readPastEnd = 62;     // a line read past the end (the run asks for the end first)
+constexpr int fileNotOpen = 54;     // a catalog file used while it is not open (closed already,
+                                    // or never opened): a fault of the program, not of the system
 
 // Raised by the file system.
 constexpr int fileNotFound = 53;    // the file or its directory does not exist

@@ -27,17 +27,17 @@ void openOutputCatalog(FileSystem& files, OutputCatalog& output, const SourceCat
 }
 
 bool sourceAtEnd(SourceCatalog& source) {
-  if (!source.file) throw Failure(failure::fileIo);
+  if (!source.file) throw Failure(failure::fileNotOpen);
   return readerAtEnd(source.reader);
 }
 
 void readCatalogLine(SourceCatalog& source, CatalogLine& line) {
-  if (!source.file) throw Failure(failure::fileIo);
+  if (!source.file) throw Failure(failure::fileNotOpen);
   readLine(source.reader, line);
 }
 
 void writeCatalogLine(OutputCatalog& output, TextView line) {
-  if (!output.file) throw Failure(failure::fileIo);
+  if (!output.file) throw Failure(failure::fileNotOpen);
   static constexpr char lineEnd[2] = {'\r', '\n'};
   output.file->writeLine(line.substr(0, static_cast<size_t>(outputLineLength)), TextView(lineEnd, 2));
 }

@@ -5,13 +5,13 @@
 #include <cstddef>
 #include <memory>
 
+#include "catalog/catalog_layout.h"
 #include "catalog/line_reader.h"
 #include "platform/file_system.h"
 #include "text/text.h"
 
 namespace skymarks {
 
-constexpr int outputLineLength = 100;
 constexpr const char* outputCatalogName = "NEW.VNX";
 constexpr size_t sourceBlockSize = 65536;
 

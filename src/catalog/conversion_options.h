@@ -2,6 +2,7 @@
 // the name field rules.
 #pragma once
 
+#include "catalog/catalog_layout.h"
 #include "text/number.h"
 #include "text/text.h"
 
@@ -9,6 +10,7 @@ namespace skymarks {
 
 /// The blank name field: as the overwrite prefix it means "only blank fields".
 constexpr TextView blankField = "            ";  // 12 blanks
+static_assert(blankField.size() == nameFieldWidth);
 
 struct ConversionOptions {
   Text fieldNumberText;   // the accepted field answer as typed, for echoing

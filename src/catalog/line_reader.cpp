@@ -8,10 +8,9 @@ namespace skymarks {
 
 namespace {
 
-// Fills the block with the next bytes when all of it is used. False when the
+// Reads the next bytes into the block, all of it being used. False when the
 // source has no byte left.
-bool fillBlock(LineReader& reader) {
-  if (reader.position < reader.filled) return true;
+bool refillBlock(LineReader& reader) {
   if (reader.exhausted) return false;
   const size_t got = reader.source->readBytes(reader.block.get(), reader.blockSize);
   reader.position = 0;
@@ -24,6 +23,10 @@ bool fillBlock(LineReader& reader) {
   reader.markAt = mark ? static_cast<size_t>(static_cast<const char*>(mark) - reader.block.get()) : reader.filled;
   return true;
 }
+
+// Fills the block with the next bytes when all of it is used. False when the
+// source has no byte left.
+inline bool fillBlock(LineReader& reader) { return reader.position < reader.filled || refillBlock(reader); }
 
 }  // namespace
 
@@ -49,7 +52,11 @@ void readLine(LineReader& reader, CatalogLine& line) {
     const void* cr = std::memchr(start, '\r', available);
     const size_t take = cr ? static_cast<size_t>(static_cast<const char*>(cr) - start) : available;
     if (line.size() + take > static_cast<size_t>(maxCatalogLineLength)) throw Failure(failure::lineTooLong);
-    line.append(start, take);
+    if (line.empty()) {
+      line.assign(start, take);  // the usual line, whole in the block: one copy
+    } else {
+      line.append(start, take);
+    }
     reader.position += take;
     if (cr) {
       ++reader.position;  // the carriage return

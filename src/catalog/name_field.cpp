@@ -1,10 +1,20 @@
 #include "catalog/name_field.h"
 
+#include "catalog/catalog_layout.h"
+
 namespace skymarks {
 
 namespace {
-constexpr int fieldWidth = 12;
-constexpr TextView afterAbbreviation = "         ";  // 9 blanks
+
+constexpr TextView afterAbbreviation = "         ";  // the 9 blanks after a written abbreviation
+static_assert(abbreviationLength + afterAbbreviation.size() == nameFieldWidth);
+
+/// The column `offset` columns after `column`, as every computed column is
+/// formed: the sum in the extended format, converted once to a whole number.
+WholeNumber columnAfter(int column, int offset) {
+  return toWholeNumber(static_cast<Extended>(column) + offset);
+}
+
 }  // namespace
 
 void updateNameField(const CatalogLine& lineAsRead, const ConversionOptions& options,
@@ -12,17 +22,17 @@ void updateNameField(const CatalogLine& lineAsRead, const ConversionOptions& opt
   updated = lineAsRead;
   const int column = options.fieldColumn;
 
-  const bool blank = textEquals(sliceText(lineAsRead, column, fieldWidth), blankField);
+  const bool blank = textEquals(sliceText(lineAsRead, column, nameFieldWidth), blankField);
   const bool overwrite = blank || textEquals(sliceText(lineAsRead, column, textLength(options.overwritePrefix)),
                                              options.overwritePrefix);
   if (overwrite) {
     lookUpConstellation(lookup, lineAsRead);
     const TextView match = lookup.matchText;
-    if (options.nameWidth == 3) {
-      overlayText(updated, column, 3, sliceText(match, 1, 3));
-      overlayText(updated, toWholeNumber(static_cast<Extended>(column) + 3), 9, afterAbbreviation);
+    if (options.nameWidth == abbreviationLength) {
+      overlayText(updated, column, abbreviationLength, sliceText(match, matchAbbreviationColumn, abbreviationLength));
+      overlayText(updated, columnAfter(column, abbreviationLength), textLength(afterAbbreviation), afterAbbreviation);
     } else {
-      overlayText(updated, column, fieldWidth, sliceText(match, 5, fieldWidth));
+      overlayText(updated, column, nameFieldWidth, sliceText(match, matchNameColumn, constellationNameLength));
     }
     return;
   }
@@ -30,7 +40,9 @@ void updateNameField(const CatalogLine& lineAsRead, const ConversionOptions& opt
   if (textLength(options.suffixPrefix) > 0 &&
       textEquals(sliceText(updated, column, textLength(options.suffixPrefix)), options.suffixPrefix)) {
     lookUpConstellation(lookup, lineAsRead);
-    overlayText(updated, toWholeNumber(static_cast<Extended>(column) + 9), 3, sliceText(lookup.matchText, 1, 3));
+    // The field's last three columns.
+    overlayText(updated, columnAfter(column, nameFieldWidth - abbreviationLength), abbreviationLength,
+                sliceText(lookup.matchText, matchAbbreviationColumn, abbreviationLength));
   }
 }
 

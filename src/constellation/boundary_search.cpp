@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -15,21 +16,51 @@ namespace skymarks {
 
 namespace {
 
-float singleAt(TextView text, int start, int length) { return toSingle(parseNumber(sliceText(text, start, length))); }
-
 // Sorts and removes repeats (as floats compare, so -0 and 0 are one value).
 void sortDistinct(std::vector<float>& values) {
   std::sort(values.begin(), values.end());
   values.erase(std::unique(values.begin(), values.end(), [](float a, float b) { return a == b; }), values.end());
 }
 
+constexpr float degreesPerHour = 15;
 constexpr int blockSize = FloatSearch::blockSize;
 constexpr float padding = std::numeric_limits<float>::infinity();
+
+// The bucket of x: the same for -0 and 0; below the lowest key (and NaN) 0,
+// from the highest on the last. Each step rounds or compares, so it never
+// decreases as x grows.
+inline int bucketOf(const FloatSearch& search, float x) {
+  const float scaled = (x - search.bucketLow) * search.bucketScale;
+  if (!(scaled >= 0.0f)) return 0;
+  if (scaled >= static_cast<float>(FloatSearch::bucketCount - 1)) return FloatSearch::bucketCount - 1;
+  return static_cast<int>(scaled);
+}
+
+// Sets up the buckets of `search` over its sorted keys, where each bucket
+// holds at most one block of them.
+void addBuckets(FloatSearch& search, const std::vector<float>& sorted) {
+  if (sorted.size() < 2) return;
+  const float low = sorted.front();
+  const float span = sorted.back() - low;
+  if (!(span > 0.0f) || std::isinf(span)) return;
+  search.bucketLow = low;
+  search.bucketScale = static_cast<float>(FloatSearch::bucketCount - 1) / span;
+  std::array<int, FloatSearch::bucketCount> inBucket{};
+  for (const float key : sorted) ++inBucket[static_cast<std::size_t>(bucketOf(search, key))];
+  int below = 0;
+  for (int b = 0; b < FloatSearch::bucketCount; ++b) {
+    if (inBucket[static_cast<std::size_t>(b)] > blockSize) return;
+    search.bucketStart[static_cast<std::size_t>(b)] = static_cast<std::int16_t>(below);
+    below += inBucket[static_cast<std::size_t>(b)];
+  }
+  search.bucketed = true;
+}
 
 // Adds a search over `level` (ascending, distinct keys) to `keys`.
 FloatSearch addFloatSearch(std::vector<float>& keys, std::vector<float> level) {
   FloatSearch search;
   search.count = static_cast<std::int32_t>(level.size());
+  addBuckets(search, level);
   for (;;) {
     if (search.levelCount == FloatSearch::maxLevels) throw std::length_error("too many keys for a float search");
     do level.push_back(padding);
@@ -47,13 +78,16 @@ FloatSearch addFloatSearch(std::vector<float>& keys, std::vector<float> level) {
 // those <= x come first and the count is the run of ones at the bottom of the
 // comparison mask.
 #if defined(__SSE2__)
+// Each comparison gives 4 lanes of all ones or all zeros; packing them with
+// saturation keeps them so, down to one byte a key, and one movemask takes
+// the 16 bits.
 int countInBlock(const float* block, float x) {
   const __m128 xs = _mm_set1_ps(x);
-  const int mask = _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(block), xs)) |
-                   _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(block + 4), xs)) << 4 |
-                   _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(block + 8), xs)) << 8 |
-                   _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(block + 12), xs)) << 12;
-  return std::countr_one(static_cast<unsigned>(mask));
+  const __m128i low = _mm_packs_epi32(_mm_castps_si128(_mm_cmple_ps(_mm_loadu_ps(block), xs)),
+                                      _mm_castps_si128(_mm_cmple_ps(_mm_loadu_ps(block + 4), xs)));
+  const __m128i high = _mm_packs_epi32(_mm_castps_si128(_mm_cmple_ps(_mm_loadu_ps(block + 8), xs)),
+                                       _mm_castps_si128(_mm_cmple_ps(_mm_loadu_ps(block + 12), xs)));
+  return std::countr_one(static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, high))));
 }
 #else
 int countInBlock(const float* block, float x) {
@@ -67,6 +101,22 @@ int countInBlock(const float* block, float x) {
 // last key is the first above x, so only the top block can be all <= x (and
 // then every key is). A NaN is <= nothing and gives 0.
 inline std::size_t countNotAbove(const std::vector<float>& keys, const FloatSearch& search, float x) {
+  const std::size_t count = static_cast<std::size_t>(search.count);
+  if (search.bucketed) {
+    // The keys of x's bucket come first in the block from its start; what
+    // the block holds past the last key (the next levels, the +infinity
+    // after them) counts only when every key from there on is <= x, and
+    // then the count is all of them.
+    const std::size_t below = static_cast<std::size_t>(search.bucketStart[static_cast<std::size_t>(bucketOf(search, x))]);
+    return std::min(below + static_cast<std::size_t>(countInBlock(keys.data() + search.levelStart[0] + below, x)), count);
+  }
+  if (search.levelCount == 2) {
+    // The boundary table's two searches (up to 256 keys each), without the loop.
+    const int upper = countInBlock(keys.data() + search.levelStart[1], x);
+    if (upper == blockSize) return count;
+    const std::size_t lower = static_cast<std::size_t>(blockSize * upper);
+    return std::min(lower + static_cast<std::size_t>(countInBlock(keys.data() + search.levelStart[0] + lower, x)), count);
+  }
   std::size_t position = 0;
   for (int level = search.levelCount - 1; level >= 0; --level) {
     const float* block = keys.data() + search.levelStart[static_cast<std::size_t>(level)] + blockSize * position;
@@ -81,10 +131,10 @@ inline std::size_t countNotAbove(const std::vector<float>& keys, const FloatSear
 
 RowLimits rowLimits(const BoundaryRow& row) {
   RowLimits limits;
-  limits.decLow = singleAt(row, 20, 8);
-  // A 32-bit division rounds once, from the exact quotient.
-  limits.raLow = singleAt(row, 2, 8) / 15.0f;
-  limits.raHigh = singleAt(row, 11, 8) / 15.0f;
+  limits.decLow = singleAt(row, rowDecLowColumn, rowLimitWidth);
+  // Degrees to hours: a 32-bit division rounds once, from the exact quotient.
+  limits.raLow = singleAt(row, rowRaLowColumn, rowLimitWidth) / degreesPerHour;
+  limits.raHigh = singleAt(row, rowRaHighColumn, rowLimitWidth) / degreesPerHour;
   return limits;
 }
 
@@ -151,6 +201,7 @@ BoundaryIndex buildBoundaryIndex(const TableLimits& limits) {
   }
   index.decSearch = addFloatSearch(index.keys, std::move(decLimits));
   index.raSearch = addFloatSearch(index.keys, std::move(raLimits));
+  index.keys.insert(index.keys.end(), blockSize, padding);  // a block read from the last key on stays inside
   return index;
 }
 

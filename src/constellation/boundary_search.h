@@ -51,12 +51,23 @@ int convertedSearch(const TableLimits& limits, float ra, float dec);
 /// and every level is padded with +infinity to whole blocks. A search counts
 /// the keys <= x within one block per level, top down, so it reads
 /// 16 x log16(n) keys without a data-dependent branch.
+///
+/// Where no bucket holds more than 16 keys, a grid of 256 equal buckets from
+/// the lowest key to the highest answers in one block instead: the bucket of
+/// x (a function of x that never decreases) tells how many keys lie in the
+/// buckets below, all of them below x; those in the buckets above are above
+/// x; and those in x's own bucket lie in the one block that starts there.
 struct FloatSearch {
   static constexpr int blockSize = 16;
   static constexpr int maxLevels = 4;
+  static constexpr int bucketCount = 256;
   std::int32_t count = 0;  // keys at level 0
   std::int32_t levelCount = 0;
   std::array<std::int32_t, maxLevels> levelStart{};  // offsets into BoundaryIndex::keys
+  bool bucketed = false;
+  float bucketLow = 0;    // the lowest key
+  float bucketScale = 0;  // buckets per unit of the keys
+  std::array<std::int16_t, bucketCount> bucketStart{};  // keys in the buckets below
 };
 
 /// The answer of the top-down search as a grid. Band b holds the
@@ -66,7 +77,7 @@ struct FloatSearch {
 /// what lies below every limit. claimRows[b * columnCount + c] is the row that
 /// claims every position of the cell (0 for none).
 struct BoundaryIndex {
-  std::vector<float> keys;  // the levels of both searches
+  std::vector<float> keys;  // the levels of both searches, then a block of +infinity
   FloatSearch decSearch;
   FloatSearch raSearch;
   std::int32_t columnCount = 0;

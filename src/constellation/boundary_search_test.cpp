@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <vector>
@@ -160,6 +161,48 @@ TEST(BoundarySearch, IndexKeepsTheFirstClaimingRowOfAnyTable) {
   for (const auto& c : cases) {
     EXPECT_EQ(convertedSearch(limits, c.ra, c.dec), c.row) << c.ra << " " << c.dec;
     EXPECT_EQ(indexSearch(index, c.ra, c.dec), c.row) << c.ra << " " << c.dec;
+  }
+}
+
+// Tables of random strips: up to 716 distinct right-ascension limits, spread
+// over the day or crowded into a few minutes of it, so that the index
+// searches them in buckets or, where a bucket would hold more than a block,
+// in three levels, and the declinations in buckets, two levels or one.
+TEST(BoundarySearch, IndexAgreesOnRandomTablesOfAnySize) {
+  std::mt19937 random(1987);
+  std::uniform_real_distribution<float> hours(0.0f, 24.0f);
+  std::uniform_real_distribution<float> degrees(-90.0f, 90.0f);
+  for (const int distinctDeclinations : {1, 2, 15, 200, 358, -358}) {
+    const float crowded = distinctDeclinations < 0 ? 0.01f : 1.0f;
+    TableLimits limits{};
+    for (std::size_t i = 0; i < limits.size(); ++i) {
+      const float a = i == 0 ? 24.0f : hours(random) * crowded;
+      const float b = hours(random) * crowded;
+      limits[i] = {std::min(a, b), std::max(a, b),
+                   static_cast<float>(static_cast<int>(i) % std::abs(distinctDeclinations)) * crowded - 90.0f};
+    }
+    if (distinctDeclinations == 2) {
+      // 17 declination limits in the lowest bucket, one more than a block,
+      // each row's strip of its own, and the rest in two levels.
+      for (std::size_t i = 0; i < limits.size(); ++i) {
+        if (i < 17) {
+          limits[i] = {static_cast<float>(i), static_cast<float>(i + 1), -90.0f + static_cast<float>(i) * 1e-4f};
+        } else {
+          limits[i].decLow = -80.0f + static_cast<float>(i % 100);
+        }
+      }
+    }
+    const BoundaryIndex index = buildBoundaryIndex(limits);
+    for (int n = 0; n < 20000; ++n) {
+      const RowLimits& row = limits[static_cast<std::size_t>(n) % limits.size()];
+      // At a row's limits, just inside its corner, anywhere.
+      float ra = n % 10 == 0 ? row.raHigh : n % 10 == 2 ? (row.raLow + row.raHigh) / 2 : hours(random);
+      float dec = n % 10 == 1 ? row.decLow : n % 10 == 2 ? std::nextafter(row.decLow, 100.0f) : degrees(random) * 1.05f;
+      if (n % 1000 == 3) ra = inf;
+      if (n % 1000 == 4) dec = inf;
+      if (n % 1000 == 5) dec = std::numeric_limits<float>::quiet_NaN();
+      ASSERT_EQ(indexSearch(index, ra, dec), convertedSearch(limits, ra, dec)) << ra << " " << dec;
+    }
   }
 }
 

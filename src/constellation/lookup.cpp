@@ -1,17 +1,10 @@
 #include "constellation/lookup.h"
 
+#include <algorithm>
+
 #include "text/number.h"
 
 namespace skymarks {
-
-namespace {
-
-constexpr int matchColumn = 29;
-constexpr int matchLength = 16;
-
-float singleAt(TextView text, int start, int length) { return toSingle(parseNumber(sliceText(text, start, length))); }
-
-}  // namespace
 
 ConstellationLookup makeConstellationLookup(const BoundaryTable& table) {
   ConstellationLookup lookup;
@@ -21,14 +14,21 @@ ConstellationLookup makeConstellationLookup(const BoundaryTable& table) {
 }
 
 void lookUpConstellation(ConstellationLookup& lookup, TextView lineAsRead) {
-  const float ra = singleAt(lineAsRead, 60, 9);
-  const float dec = singleAt(lineAsRead, 70, 9);
+  SinglePosition at{singleAt(lineAsRead, rightAscensionColumn, rightAscensionWidth),
+                    singleAt(lineAsRead, declinationColumn, declinationWidth)};
+  if (lookup.precession) at = precessPosition(*lookup.precession, at);
   // No row claims a right ascension below 0 or from 24 on, nor a declination
   // below -90: such a line gets the blanks of row 1, as at declination 90,
   // never the constellation of an earlier line.
-  const int claimed = indexSearch(lookup.index, ra, dec);
+  const int claimed = indexSearch(lookup.index, at.ra, at.dec);
   const int row = claimed != 0 ? claimed : 1;
-  lookup.matchText.assign(sliceText(boundaryRow(*lookup.table, row), matchColumn, matchLength));  // keeps its storage
+  const TextView match = sliceText(boundaryRow(*lookup.table, row), rowMatchColumn, rowMatchLength);
+  if (textLength(lookup.matchText) == rowMatchLength) {
+    // The usual case, every lookup after the first: 16 bytes over 16 bytes.
+    std::copy_n(match.data(), rowMatchLength, lookup.matchText.data());
+  } else {
+    lookup.matchText.assign(match);  // keeps its storage from here on
+  }
 }
 
 }  // namespace skymarks

@@ -69,6 +69,44 @@ TEST(ConstellationLookup, PositionsAtAndBesideLimits) {
   for (const auto& c : cases) EXPECT_EQ(matchFor(catalogLine(c.ra, c.dec)), c.match) << c.ra << " " << c.dec;
 }
 
+// With a precession set, each position is brought to B1875.0 first; off the
+// sphere's ranges a position is looked up as it stands.
+TEST(ConstellationLookup, PrecessedPositions) {
+  const struct {
+    const char* ra;
+    const char* dec;
+    const char* asItStands;
+    const char* precessed;
+  } cases[] = {
+      // J2000.0 positions: alpha Centauri, M 104, M 3, M 7, M 16.
+      {"14.660136", "-60.83400", "Cir,Circinus    ", "Cen,Centaurus   "},
+      {"12.666508", "-11.62306", "Crv,Corvus      ", "Vir,Virgo       "},
+      {"13.703228", "28.377278", "Boo,Bootes      ", "CVn,CanesVenatic"},
+      {"17.897556", "-34.79278", "Sgr,Sagittarius ", "Sco,Scorpius    "},
+      {"18.313333", "-13.81667", "Sct,Scutum      ", "Ser,Serpens     "},
+      // The J2000.0 north pole lies in the Little Bear, not at row 1.
+      {"0", "90", blanks, ursaMinor},
+      {"24", "10", blanks, blanks},
+      {"-1", "10", blanks, blanks},
+      {"5", "-90.00001", blanks, blanks},
+      {"", "", pisces, "Psc,Pisces      "},
+  };
+  const ConstellationLookup plain = makeConstellationLookup(loadedTable());
+  ConstellationLookup precessing = plain;
+  precessing.precession = precessionMatrix(2451545.0, 2405889.258550475);
+  for (const auto& c : cases) {
+    ConstellationLookup asItStands = plain;
+    ConstellationLookup precessed = precessing;
+    lookUpConstellation(asItStands, catalogLine(c.ra, c.dec));
+    lookUpConstellation(precessed, catalogLine(c.ra, c.dec));
+    EXPECT_EQ(asItStands.matchText, c.asItStands) << c.ra << " " << c.dec;
+    EXPECT_EQ(precessed.matchText, c.precessed) << c.ra << " " << c.dec;
+  }
+  // A position too large for 32 bits fails as it does without precession.
+  ConstellationLookup precessed = precessing;
+  EXPECT_THROW(lookUpConstellation(precessed, catalogLine("1E39", "0")), Failure);
+}
+
 TEST(ConstellationLookup, LineWithoutPositionIsLookedUpAtZeroZero) {
   const Text lines[] = {
       catalogLine("", ""),

@@ -133,11 +133,22 @@ Text promptAnswer(Console& console, TextView prompt) {
     return Text(answerItem(typed));
   } catch (const KeyboardBreak&) {
     // The program ends silently; the shell's prompt starts on a line of its own.
-    try {
-      if (!atLineStart(console)) endLine(console);
-    } catch (const Failure&) {
-    }
+    endRowAfterBreak(console);
     throw;
+  }
+}
+
+void endRowAfterBreak(Console& console) {
+  try {
+    // The terminal's ^C stands where the cursor stood: on the screen when it
+    // is a terminal, else on the keyboard's own.
+    const bool shown = console.keyboard.takeBreakShown();
+    if (!atLineStart(console) || (shown && console.screen.screen->isTerminal())) {
+      endLine(console);
+    } else if (shown && console.echo != nullptr) {
+      console.echo->write("\n");
+    }
+  } catch (const Failure&) {
   }
 }
 
@@ -158,8 +169,8 @@ void warningBeep(Console& console) {
   // Ctrl+C stays a break.
   console.keyboard.setMode(KeyboardMode::quiet);
   try {
-    console.clock.startTone(800, 250);
-    console.clock.waitUntil(started + 8 * clockTick);
+    console.clock.startTone(warningToneHertz, warningToneMilliseconds);
+    console.clock.waitUntil(started + warningPauseTicks * clockTick);
   } catch (...) {
     console.keyboard.setMode(KeyboardMode::asFound);
     throw;

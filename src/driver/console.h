@@ -70,6 +70,14 @@ void printText(Console& console, TextView item);
 void endLine(Console& console);
 /// True when the cursor stands in the first column.
 bool atLineStart(const Console& console);
+/// The warning tone: 800 Hz for 250 ms, the pause 8 clock ticks from its start.
+constexpr int warningToneHertz = 800;
+constexpr int warningToneMilliseconds = 250;
+constexpr int warningPauseTicks = 8;
+/// The tone on completion: 1000 Hz for one clock tick.
+constexpr int completionToneHertz = 1000;
+constexpr int completionToneTicks = 1;
+
 /// A short warning tone of about 800 Hz, returning 8 clock ticks after it started.
 void warningBeep(Console& console);
 /// Starts a tone of `frequency` Hz for `ticks` clock ticks and returns at once.
@@ -80,6 +88,11 @@ void waitForTone(Console& console);
 /// To print a line: printText of each item in turn, then endLine.
 void printLine(Console& console, TextView item);
 void printLine(Console& console, TextView first, TextView second);
+
+/// After a break: ends the row the cursor stands in when it holds anything,
+/// the prompt of a question or the terminal's ^C, so that what comes next
+/// (the shell's prompt) starts on a line of its own.
+void endRowAfterBreak(Console& console);
 
 /// Reads one piped line from the keyboard up to LF (a CR right before it
 /// dropped), keeping at most 255 characters. A UTF-8 byte-order mark at the

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <vector>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "catalog/name_field.h"
 #include "constellation/boundary_table.h"
 #include "constellation/lookup.h"
+#include "constellation/precession.h"
 #include "driver/option_dialog.h"
 #include "failure.h"
 
@@ -38,9 +40,11 @@ auto underReport(FailureReport report, Phase phase) -> decltype(phase()) {
 
 // Everything a run holds from start to end.
 struct Run {
-  Run(Console& c, FileSystem& f) : console(c), files(f) {}
+  Run(Console& c, FileSystem& f, const Equinox& e) : console(c), files(f), equinox(e) {}
   Console& console;
   FileSystem& files;
+  const Equinox& equinox;
+  std::optional<RotationMatrix> precession;  // to B1875.0, for a catalog of another equinox
   Text sourceFileName;
   SourceCatalog source;
   OutputCatalog output;
@@ -74,13 +78,21 @@ void closeQuietly(Run& run) {
 // position cannot be converted cannot be written either, so that failure is
 // the output's, not the source's. Whatever stops reading or updating (a
 // failure, no memory left), the copies of the lines before it are written
-// first.
+// first. The buffers belong to the phases that fill them: the lines read to
+// reading, the lookup and the copies to converting and writing, so that no
+// memory for them is a failure of that phase too.
 constexpr size_t batchLines = 32;
 
 void convertLines(Run& run, const ConversionOptions& options) {
-  ConstellationLookup lookup = makeConstellationLookup(run.table);
-  std::vector<CatalogLine> lines(batchLines);
-  std::vector<CatalogLine> updated(batchLines);
+  std::vector<CatalogLine> lines;
+  underReport(FailureReport::readFailure, [&] { lines.resize(batchLines); });
+  ConstellationLookup lookup;
+  std::vector<CatalogLine> updated;
+  underReport(FailureReport::writeFailure, [&] {
+    lookup = makeConstellationLookup(run.table);
+    lookup.precession = run.precession;
+    updated.resize(batchLines);
+  });
   for (;;) {
     std::exception_ptr readFailed;
     size_t read = 0;
@@ -115,6 +127,10 @@ void convert(Run& run) {
   printLine(console, "Skymarks, Version 1 ");
   printLine(console, "Utility to Add Constellation Names to existing catalogs for Vantrel");
   printLine(console, " (either 3 or 12 letters)");
+  if (!isBoundaryEquinox(run.equinox)) {
+    printLine(console, precessionNotice(run.equinox));
+    run.precession = precessionMatrix(julianDate(run.equinox), julianDate(boundaryEquinox()));
+  }
   const Text catalogName = promptAnswer(console, "ENTER NAME OF EXISTING SOURCE CATALOG, WITHOUT EXTENSION > ");
   run.sourceFileName = joinText(catalogName, catalogExtension);
 
@@ -132,10 +148,14 @@ void convert(Run& run) {
 
   convertLines(run, options);
 
+  // Completion is told only once NEW.VNX is closed without a failure: a file
+  // system may report a write it deferred (a full disk, a network file system)
+  // no sooner than at the close, and that failure is the output's.
+  underReport(FailureReport::readFailure, [&] { closeCatalog(run.source); });
+  underReport(FailureReport::writeFailure, [&] { closeCatalog(run.output); });
   underReport(FailureReport::readFailure, [&] {
     printLine(console, "CONVERSION COMPLETE - OUTPUT FILE IS 'NEW.VNX'. ");
-    playTone(console, 1000, 1);
-    closeAllFiles(run);
+    playTone(console, completionToneHertz, completionToneTicks);
   });
   waitForTone(console);
 }
@@ -186,24 +206,36 @@ int numberOf(const std::exception_ptr& raised) {
 
 }  // namespace
 
-void conversionRun(Console& console, FileSystem& files) {
-  Run run(console, files);
+Text precessionNotice(const Equinox& equinox) {
+  return joinText(joinText("POSITIONS FOR EQUINOX ", equinox.name), " ARE PRECESSED TO B1875.0");
+}
+
+RunEnding conversionRun(Console& console, FileSystem& files, const Equinox& equinox) {
+  Run run(console, files, equinox);
   try {
     convert(run);
-    return;
+    return RunEnding{RunEnd::completed};
   } catch (const KeyboardBreak&) {
+    endRowAfterBreak(console);
     closeQuietly(run);
-    return;
+    return RunEnding{RunEnd::keyboardBreak};
   } catch (const ReportedFailure& reported) {
     try {
       runReport(run, reported.report);
+      return RunEnding{RunEnd::reported, reported.report, reported.number};
     } catch (const KeyboardBreak&) {
+      endRowAfterBreak(console);
       closeQuietly(run);
+      return RunEnding{RunEnd::keyboardBreak, reported.report, reported.number};
     } catch (...) {
-      printGenericFailure(run, numberOf(std::current_exception()));
+      const int number = numberOf(std::current_exception());
+      printGenericFailure(run, number);
+      return RunEnding{RunEnd::genericFailure, reported.report, number};
     }
   } catch (...) {
-    printGenericFailure(run, numberOf(std::current_exception()));
+    const int number = numberOf(std::current_exception());
+    printGenericFailure(run, number);
+    return RunEnding{RunEnd::genericFailure, FailureReport::none, number};
   }
 }
 

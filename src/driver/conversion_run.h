@@ -2,6 +2,7 @@
 // completion message or the message of the first failure.
 #pragma once
 
+#include "constellation/equinox.h"
 #include "driver/console.h"
 #include "platform/file_system.h"
 
@@ -10,9 +11,33 @@ namespace skymarks {
 /// The failure report in force: what a failure prints and how the run ends.
 enum class FailureReport { none, openFailure, writeFailure, readFailure };
 
+/// How a run ended.
+enum class RunEnd {
+  completed,       // the completion message
+  reported,        // the message of `report`
+  genericFailure,  // the line "Error N"
+  keyboardBreak,   // silently, by a break
+};
+
+/// The ending of a run: how, the report whose message was printed (or that
+/// was running when the run ended otherwise), and the number of the failure
+/// that ended it (0 when none did).
+struct RunEnding {
+  RunEnd how = RunEnd::completed;
+  FailureReport report = FailureReport::none;
+  int failureNumber = 0;
+  bool operator==(const RunEnding&) const = default;
+};
+
 /// Performs one conversion in the current directory of `files`, talking
-/// through `console`. Every ending comes back here; the program's exit status
-/// is 0.
-void conversionRun(Console& console, FileSystem& files);
+/// through `console`, for a catalog whose positions are for `equinox`: any
+/// other than B1875.0 is said right after the banner, and each position is
+/// precessed to B1875.0 before it is looked up. Every ending comes back here,
+/// told in the result; the program's exit status is 0 after each.
+RunEnding conversionRun(Console& console, FileSystem& files, const Equinox& equinox = boundaryEquinox());
+
+/// The line the transcript shows, right after the banner, for a catalog of
+/// `equinox` (other than B1875.0).
+Text precessionNotice(const Equinox& equinox);
 
 }  // namespace skymarks

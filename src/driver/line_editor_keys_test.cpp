@@ -57,6 +57,7 @@ class Keys final : public Keyboard {
   }
   size_t readBytes(char*, size_t) override { return 0; }
   bool breakRequested() override { return false; }
+  bool takeBreakShown() override { return false; }
 
  private:
   size_t read_ = 0;

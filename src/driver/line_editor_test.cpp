@@ -60,6 +60,7 @@ class WatchedKeyboard final : public Keyboard {
   }
   size_t readBytes(char*, size_t) override { return 0; }
   bool breakRequested() override { return false; }
+  bool takeBreakShown() override { return false; }
 };
 
 // A terminal `width` columns wide whose keyboard and screen are one console.
@@ -452,6 +453,39 @@ TEST(LineEditor, AnEchoOnATerminalOfItsOwnFollowsItsWidth) {
   EXPECT_EQ(promptAnswer(console, "NEXT > "), "abcdefg");
   EXPECT_EQ(handedOut, 10);
   EXPECT_EQ(file.transcript, "NAME? > abcdefghiZ\nNEXT > abcdefg\n");
+}
+
+// However a question ends (its answer, the end of the keys, a break), the
+// keyboard is left in the mode it was found in: never raw between two
+// questions or while the catalog is converted.
+TEST(LineEditor, EveryQuestionPutsTheKeyboardBackAsFound) {
+  const struct {
+    const char* what;
+    std::deque<Key> keys;
+    bool breaks;
+  } cases[] = {
+      {"an answer", typedKeys("3"), false},
+      {"the keys end", typedKeys("3", false), false},
+      {"a break", typedKeys("3", false), true},
+  };
+  for (const auto& c : cases) {
+    ScriptedKeyboard keyboard;
+    keyboard.terminal = true;
+    keyboard.keys = c.keys;
+    if (c.breaks) keyboard.breakAfterKeys = 1;
+    ScriptedScreen screen;
+    screen.terminal = true;
+    ScriptedClock clock;
+    Console console(keyboard, screen, &screen, clock);
+    try {
+      promptAnswer(console, "WIDTH? > ");
+    } catch (const Failure&) {
+    } catch (const KeyboardBreak&) {
+    }
+    ASSERT_FALSE(keyboard.modes.empty()) << c.what;
+    EXPECT_EQ(keyboard.modes.front(), KeyboardMode::lineEditing) << c.what;
+    EXPECT_EQ(keyboard.modes.back(), KeyboardMode::asFound) << c.what;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "driver/option_dialog.h"
 
+#include "catalog/catalog_layout.h"
+#include "constellation/lookup.h"
 #include "text/number.h"
 #include "text/text.h"
 
@@ -15,7 +17,9 @@ void askFieldNumber(Console& console, ConversionOptions& options) {
     Text answer = promptAnswer(console, "ADD CONSTELLATION TO WHICH NAME FIELD? (1-5) > ");
     const float value = toSingle(parseNumber(answer));
     if (value == 1 || value == 2 || value == 3 || value == 4 || value == 5) {
-      options.fieldColumn = toWholeNumber(static_cast<Extended>(value) * 12 - 11);
+      // Field n starts at column 12n - 11.
+      options.fieldColumn =
+          toWholeNumber(static_cast<Extended>(value) * nameFieldWidth - (nameFieldWidth - firstNameFieldColumn));
       options.fieldNumberText = std::move(answer);
       return;
     }
@@ -30,7 +34,7 @@ ConversionOptions askOptions(Console& console) {
   askFieldNumber(console, options);
 
   const Text width = promptAnswer(console, "USE 3-CHAR ABBREVIATIONS OR FULL NAME? (3/F) > ");
-  options.nameWidth = textEquals(leftText(width, 1), "3") ? 3 : 12;
+  options.nameWidth = textEquals(leftText(width, 1), "3") ? abbreviationLength : constellationNameLength;
 
   printText(console, "OVERWRITE ALL NON-BLANK ENTRIES IN NAME");
   printText(console, options.fieldNumberText);
@@ -46,7 +50,7 @@ ConversionOptions askOptions(Console& console) {
   }
 
   options.overwritePrefix = Text(blankField);
-  if (options.nameWidth == 12) {
+  if (options.nameWidth == constellationNameLength) {
     printLine(console, "WILL ONLY OVERWRITE BLANK FIELDS IN NAME", options.fieldNumberText);
     return options;
   }

@@ -37,6 +37,7 @@ class AnswerKeyboard final : public Keyboard {
     return taken;
   }
   bool breakRequested() override { return false; }
+  bool takeBreakShown() override { return false; }
 
   bool allRead() const { return at_ == answers_.size(); }
 
@@ -198,11 +199,11 @@ PageOutcome convertForPage(TextView catalogName, const PageOptions& options, Fil
   KeptScreen screen;
   Console console(keyboard, screen, nullptr, clock);
   TalliedFiles tallied(files, tally);
-  conversionRun(console, tallied);
+  const RunEnding ending = conversionRun(console, tallied);
 
   outcome.transcript = screen.kept;
   outcome.message = lastLine(screen.kept);
-  outcome.completed = outcome.message == "CONVERSION COMPLETE - OUTPUT FILE IS 'NEW.VNX'. ";
+  outcome.completed = ending.how == RunEnd::completed;
   std::vector<ConstellationCount> held;
   for (size_t i = 0; i < outcome.counts.size(); ++i) {
     if (tally.lines[i] == 0) continue;

@@ -51,6 +51,10 @@ class Keyboard {
   virtual size_t readBytes(char* buffer, size_t size) = 0;
   /// True once a break has been asked for (the key or from elsewhere).
   virtual bool breakRequested() = 0;
+  /// True, once, when the break was a Ctrl+C that the terminal itself showed
+  /// at the cursor (as ^C, while the program was not reading keys): the row
+  /// it stands in is to be ended.
+  virtual bool takeBreakShown() = 0;
 };
 
 }  // namespace skymarks

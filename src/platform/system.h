@@ -18,6 +18,8 @@ struct System {
   Screen* screen = nullptr;  // where prompts and messages go (standard output)
   Screen* echo = nullptr;    // where the line editor echoes typed keys: the
                              // keyboard's terminal (the screen itself when it is one)
+  Screen* errors = nullptr;  // standard error, for what goes wrong outside a
+                             // run (a reply to --help that cannot be written)
   Clock* clock = nullptr;
 };
 

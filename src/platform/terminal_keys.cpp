@@ -29,12 +29,15 @@ Key TerminalKeyDecoder::readKey(TerminalBytes& bytes) {
   for (;;) {
     const unsigned char byte = *next(bytes, -1);
     // A terminal or a paste that sends CR LF for Enter: the LF belongs to it.
+    // It is dropped here, when the next key is read, and never read with the
+    // CR: nothing after an Enter is read before the next answer is asked for,
+    // so what is typed ahead after the last one stays for whoever reads the
+    // terminal next (the shell, where a lone LF is an empty line).
     const bool joinsEnter = afterCarriageReturn_ && byte == lineFeed;
     afterCarriageReturn_ = byte == carriageReturn;
     if (joinsEnter) continue;
     switch (byte) {
       case carriageReturn:
-        takeLineFeedThatCame(bytes);
         return keyOf(KeyKind::enter);
       case lineFeed:
         return keyOf(KeyKind::enter);
@@ -50,19 +53,6 @@ Key TerminalKeyDecoder::readKey(TerminalBytes& bytes) {
       default:
         return Key{KeyKind::character, byte};
     }
-  }
-}
-
-// The LF of a CR LF that came with the CR (a paste, a terminal that sends
-// both) is taken with it, so the LF of a last answer is not left behind for
-// whoever reads the terminal next; one that comes later still joins the Enter.
-void TerminalKeyDecoder::takeLineFeedThatCame(TerminalBytes& bytes) {
-  const auto following = next(bytes, 0);
-  if (!following) return;
-  if (*following == lineFeed) {
-    afterCarriageReturn_ = false;
-  } else {
-    held_.insert(held_.begin(), static_cast<char>(*following));
   }
 }
 

@@ -23,15 +23,16 @@ class TerminalBytes {
 constexpr int escapeWaitMilliseconds = 50;
 
 /// Reads keys from terminal bytes. It keeps what one key leaves for the next:
-/// a byte read ahead, and whether an LF would belong to the Enter before it.
+/// bytes read ahead within an answer (never past its Enter), and whether an
+/// LF would belong to the Enter before it.
 class TerminalKeyDecoder {
  public:
-  /// The next key. Ctrl+Z is a character (26) for the keyboard to act on.
+  /// The next key. Ctrl+Z is a character (26) for the keyboard to act on. No
+  /// byte after an Enter is read with it.
   Key readKey(TerminalBytes& bytes);
 
  private:
   std::optional<unsigned char> next(TerminalBytes& bytes, int milliseconds);
-  void takeLineFeedThatCame(TerminalBytes& bytes);
   Key afterEscape(TerminalBytes& bytes);
   Key controlSequence(TerminalBytes& bytes);
 

@@ -40,6 +40,7 @@ class ScriptedBytes final : public TerminalBytes {
   }
 
   std::vector<int> waits;
+  std::string left() const { return std::string(script_.begin(), script_.end()); }
 
  private:
   std::deque<char> script_;
@@ -153,13 +154,40 @@ TEST(TerminalKeyDecoder, EscAndTheSequencesItStarts) {
 }
 
 TEST(TerminalKeyDecoder, OnlyTheRestOfASequenceIsWaitedForWithALimit) {
-  // After a CR, an LF that has come with it is taken at once, without waiting.
+  // The LF of a CR LF is read, and dropped, with the key after the Enter.
   ScriptedBytes bytes("a\x1b[1;5Db\x1b|\r\n\r|");
   TerminalKeyDecoder decoder;
   for (int i = 0; i < 6; ++i) decoder.readKey(bytes);
   const int escape = escapeWaitMilliseconds;
-  const std::vector<int> waits = {-1, -1, escape, escape, escape, escape, escape, -1, -1, escape, -1, 0, -1, 0};
+  const std::vector<int> waits = {-1, -1, escape, escape, escape, escape, escape, -1, -1, escape, -1, -1, -1};
   EXPECT_EQ(bytes.waits, waits);
+}
+
+TEST(TerminalKeyDecoder, NothingAfterAnEnterIsReadWithIt) {
+  // Keys up to the last answer's Enter; what follows it must still be
+  // unread, for whoever reads the terminal after the program.
+  struct Case {
+    const char* what;
+    std::string script;
+    int answers;
+    std::string left;
+  } cases[] = {
+      {"CR", "mycat\recho hi there\r", 1, "echo hi there\r"},
+      {"LF", "mycat\necho", 1, "echo"},
+      {"the LF of a CR LF stays for the next key", "mycat\r\necho", 1, "\necho"},
+      {"Esc, then CR", "ab\x1b\recho", 1, "echo"},
+      {"Esc [, then CR", "ab\x1b[\recho", 1, "echo"},
+      {"Esc O, then CR", "ab\x1bO\recho", 1, "echo"},
+      {"an LF dropped with the next answer's first key", "a\r\nb\recho", 2, "echo"},
+  };
+  for (const Case& c : cases) {
+    ScriptedBytes bytes(c.script);
+    TerminalKeyDecoder decoder;
+    for (int enters = 0; enters < c.answers;) {
+      if (decoder.readKey(bytes).kind == KeyKind::enter) ++enters;
+    }
+    EXPECT_EQ(bytes.left(), c.left) << c.what;
+  }
 }
 
 }  // namespace

@@ -38,9 +38,18 @@ using WholeNumber = std::int16_t;
 /// "&B". 0 when there is none. Never fails.
 Extended parseNumber(TextView text);
 
+/// The same value, read by the rules step by step for every form: the
+/// reference that parseNumber's quick reading of the usual decimal number is
+/// checked against.
+Extended parseNumberReference(TextView text);
+
 /// `value` rounded to the nearest 32-bit float, ties to even. Raises 6 when
 /// the rounded magnitude passes the largest 32-bit float.
 float toSingle(Extended value);
+
+/// The stored value of the number in the `length` columns of `text` from
+/// column `start` on: toSingle(parseNumber(sliceText(text, start, length))).
+float singleAt(TextView text, int start, int length);
 
 /// `value` rounded to the nearest whole number, ties to even. Raises 6 outside
 /// -32,768 to 32,767.

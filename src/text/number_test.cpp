@@ -5,10 +5,12 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 
 #include "failure.h"
+#include "splitmix.h"
 
 namespace skymarks {
 namespace {
@@ -144,6 +146,93 @@ TEST(ParseNumber, RadixForm) {
       {"&HFFFFF", zero},     {"&H 3", zero},        {"&8", zero},          {"&X1", zero},
   };
   for (const NumberCase& c : cases) expectStored(c);
+}
+
+// parseNumber reads the usual decimal number in one pass and hands every other
+// form to the rules step by step; both must give the same extended value, bit
+// for bit, on every text. The texts: every one of up to 4 bytes over the
+// bytes that matter, catalog positions as they are written, and random texts
+// around the 18 digits that the quick reading takes.
+TEST(ParseNumber, QuickReadingMatchesTheRulesBitForBit) {
+  const auto expectSame = [](const Text& text) {
+    const ExtendedParts quick = extendedParts(parseNumber(text));
+    const ExtendedParts rules = extendedParts(parseNumberReference(text));
+    const bool same = quick.kind == rules.kind && quick.negative == rules.negative &&
+                      quick.significand == rules.significand && quick.exponent == rules.exponent;
+    EXPECT_TRUE(same) << shown(text) << std::hex << ": 0x" << quick.significand << " 2^" << std::dec
+                      << quick.exponent << (quick.negative ? " negative" : "") << ", the rules 0x" << std::hex
+                      << rules.significand << " 2^" << std::dec << rules.exponent
+                      << (rules.negative ? " negative" : "");
+    return same;
+  };
+  static constexpr char bytes[] = {' ', '\t', '\n', '\r', '+', '-', '.', '0', '1', '5', '9', 'E', 'd', '&', 'H', 'x'};
+  long failures = 0;
+  Text text;
+  for (int length = 0; length <= 4; ++length) {
+    long combinations = 1;
+    for (int i = 0; i < length; ++i) combinations *= static_cast<long>(sizeof bytes);
+    for (long n = 0; n < combinations && failures < 10; ++n) {
+      text.clear();
+      for (long rest = n, i = 0; i < length; ++i, rest /= static_cast<long>(sizeof bytes)) {
+        text += bytes[rest % static_cast<long>(sizeof bytes)];
+      }
+      failures += !expectSame(text);
+    }
+  }
+  Random random{18750101};
+  for (int n = 0; n < 200000 && failures < 10; ++n) {
+    char position[32];
+    const double value = (random.next() >> 11) * 0x1p-53 * 400 - 200;
+    std::snprintf(position, sizeof position, random.chance(2) ? "%9.4f" : "%+9.5f", value);
+    failures += !expectSame(position);
+  }
+  static constexpr char numberBytes[] = "0123456789000.-+ Ee";
+  for (int n = 0; n < 200000 && failures < 10; ++n) {
+    text.assign(static_cast<size_t>(random.below(24)), '0');
+    for (char& c : text) c = numberBytes[random.below(random.chance(4) ? 19 : 13)];
+    failures += !expectSame(text);
+  }
+}
+
+// singleAt reads a catalog position's columns 16 bytes at a time; it must
+// store what the rules store for the same columns, bit for bit, or raise the
+// same failure. Lines of random bytes that numbers are made of, and columns
+// anywhere in them, also running past their end.
+TEST(ParseNumber, SingleAtStoresWhatTheRulesStore) {
+  const auto stored = [](auto read) -> std::optional<std::uint32_t> {
+    try {
+      return bitsOf(read());
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.number, failure::overflow);
+      return std::nullopt;
+    }
+  };
+  // Halfway between two floats, and just beside: ties go to the even one.
+  for (const char* columns : {"16777217", "16777219", "-16777219", "8388608.5", "8388609.5", "-8388609.5", "8388609.4",
+                              "16777218", "33554435", "0.0000001", "99999999", "-.0000000", "4194304.25"}) {
+    const Text text = Text(12, ' ') + columns + "  5.0";
+    const int length = textLength(columns);
+    EXPECT_EQ(bitsOf(singleAt(text, 13, length)), bitsOf(toSingle(parseNumberReference(columns)))) << columns;
+  }
+  static constexpr char numberBytes[] = "0123456789 .-+0 \t\nEed&Hx.9/:,";
+  Random random{60689};
+  long failures = 0;
+  Text line;
+  for (int n = 0; n < 400000 && failures < 10; ++n) {
+    line.assign(static_cast<size_t>(random.below(41)), ' ');
+    const int bytes = random.chance(3) ? 16 : static_cast<int>(sizeof numberBytes) - 1;
+    for (char& c : line) c = numberBytes[random.below(bytes)];
+    if (!line.empty() && random.chance(20)) line[static_cast<size_t>(random.below(textLength(line)))] = '\x80';
+    const int start = random.between(1, 32);
+    const int length = random.between(0, 18);
+    const auto quick = stored([&] { return singleAt(line, start, length); });
+    const auto rules = stored([&] { return toSingle(parseNumberReference(sliceText(line, start, length))); });
+    if (quick != rules) {
+      ++failures;
+      ADD_FAILURE() << shown(line) << " from " << start << " for " << length << std::hex << ": 0x"
+                    << quick.value_or(0xDEAD) << ", the rules 0x" << rules.value_or(0xDEAD);
+    }
+  }
 }
 
 // The extended value itself, before storing.

@@ -11,7 +11,7 @@ TextView sliceText(TextView text, int start, int length) {
   const int n = textLength(text);
   if (start > n) return TextView();
   const int count = std::min(length, n - start + 1);
-  return text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(count));
+  return TextView(text.data() + (start - 1), static_cast<size_t>(count));  // in range: no second check
 }
 
 void overlayText(Text& target, int start, int length, TextView replacement) {

@@ -134,8 +134,9 @@ class SampleFolder(TerminalTestCase):
 
 class PastedAnswers(SampleFolder):
     def test_a_dialog_pasted_with_cr_lf_line_ends(self):
-        # Each CR LF is one Enter: every question gets its answer, NEW.VNX is
-        # the expected one, and nothing of the paste is left for the shell.
+        # Each CR LF is one Enter: every question gets its answer and NEW.VNX
+        # is the expected one. The LF of the last answer is never read: the
+        # shell gets it, an empty command line.
         for shell in ("sh", "bash"):
             with self.subTest(shell):
                 if shell == "sh":
@@ -155,7 +156,32 @@ class PastedAnswers(SampleFolder):
                     self.expect_screen(pane, BANNER + SAMPLE_DIALOG, (1, 13))
                 else:
                     session.wait_for_prompt()
-                    self.expect_screen(pane, head + BANNER + SAMPLE_DIALOG + ["$"])
+                    self.expect_screen(pane, head + BANNER + SAMPLE_DIALOG + ["$", "$"])
+
+    def test_what_is_typed_after_the_last_answer_is_the_shells(self):
+        # The whole dialog and the next command typed at once, without
+        # waiting: the program reads nothing after its last Enter, so the
+        # shell gets the command whole. The same after an open failure.
+        command = ["$ echo hi there", "hi there", "$"]
+        cases = [
+            ("the whole dialog", b"SAMPLE\r3\r3\rN\rY\rUNK\r", SAMPLE_DIALOG + command, SAMPLE_EXPECTED),
+            # The last LF is the shell's: an empty command line first.
+            ("the whole dialog with CR LF", PASTED_DIALOG, SAMPLE_DIALOG + ["$"] + command, SAMPLE_EXPECTED),
+            ("an open failure", b"nosuch\r", [NAME_PROMPT + "nosuch", "UNABLE TO OPEN nosuch.VNX"] + command, None),
+        ]
+        for what, typed, rows, output in cases:
+            with self.subTest(what):
+                if os.path.exists(self.path("NEW.VNX")):
+                    os.remove(self.path("NEW.VNX"))
+                session = Shell(self, "bash")
+                pane = session.pane
+                line = "sh .begin; ./skymarks; sh .end $?"
+                session.run(line)
+                pane.wait_for_text(NAME_PROMPT)
+                pane.send_bytes(typed + b"echo hi there\r")
+                self.expect_ending(pane)
+                self.assertEqual(self.output(), output)
+                self.expect_screen(pane, ["$ " + line] + BANNER + rows)
 
     def test_keys_typed_ahead_during_the_warning_pause(self):
         # After a wrong answer the beep's pause keeps what is typed for the
@@ -242,6 +268,65 @@ class Signals(TerminalTestCase):
         for name, pane in panes.items():
             with self.subTest(name):
                 self.expect_ending(pane, f"rc={128 + signal_number(name)}")
+
+    def test_an_ending_signal_while_stopped_leaves_the_shells_settings(self):
+        # After Ctrl+Z the terminal is the shell's, set as the shell likes
+        # (readline: no echo, no lines). An ending signal then, as from the
+        # shell's `kill %1` (SIGTERM, then SIGCONT), ends the program without
+        # putting back the settings it found over the shell's own.
+        pane = self.start(job_control=True)
+        pane.type("myc")
+        pane.wait_for_text(NAME_PROMPT + "myc")
+        pane.keys("C-z")
+        pane.wait_until(lambda: os.path.exists(self.path(".stopped")), "the program stopped")
+        pane.wait_until(lambda: pane.terminal_settings() == pane.settings_before(), "the settings put back")
+        tty = pane.tmux("display-message", "-p", "#{pane_tty}").strip()
+        subprocess.run(["stty", "-F", tty, "-echo", "-icanon"], check=True)
+        shells = pane.terminal_settings()
+        self.assertNotEqual(shells, pane.settings_before())
+        os.kill(pane.pid(), signal.SIGTERM)
+        os.kill(pane.pid(), signal.SIGCONT)
+        pane.wait_for_end()
+        self.assertEqual(pane.status(), f"rc={128 + signal.SIGTERM}")
+        with open(self.path(".stty-after")) as f:
+            self.assertEqual(f.read(), shells)
+
+    def test_ctrl_c_while_working_ends_the_row_of_its_echo(self):
+        # The conversion reads no keys: the terminal itself shows the Ctrl+C
+        # as ^C, at the start of the row after "Working......". The program
+        # ends that row, so the shell's prompt starts on a line of its own.
+        # The first line written waits 3 s under strace, so the Ctrl+C comes
+        # while the loop runs; the program is a job of its own, as an
+        # interactive shell runs it, so the signal is the program's alone.
+        cannot = skymarks_run.why_strace_cannot_trace()
+        if cannot:
+            self.skipTest(cannot)
+        # (The address sanitizer's leak checker cannot work under ptrace.)
+        delayed = ("env ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e trace=writev "
+                   f"-e inject=writev:delay_enter=3000000:when=1 {PROGRAM_WORDS}")
+        pane = self.start(delayed, job_control=True)
+        pane.wait_for_text(NAME_PROMPT)
+        self.answer(pane, "mycat", FIELD_PROMPT)
+        self.answer(pane, "1", WIDTH_PROMPT)
+        self.answer(pane, "F", "N) > ")
+        self.answer(pane, "y", "Working......")
+        pane.keys("C-c")
+        self.expect_ending(pane)
+        rows = BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT + "1", WIDTH_PROMPT + "F", overwrite_all_prompt("1") + "y",
+                         "WILL OVERWRITE PREVIOUSLY EXISTING VALUES IN NAME1", "Working......", "^C"]
+        self.expect_screen(pane, rows, (1, len(rows) + 1))
+        self.assertEqual(self.output(), CONVERTED)  # complete, without the message
+
+    def test_a_break_found_ignored_leaves_ctrl_c_at_a_question_the_break(self):
+        # Started with SIGINT ignored, the program still takes the keyboard's
+        # Ctrl+C at a question as the break: it reads it as a key.
+        ignored = "sh -c " + shlex.quote("trap '' INT; exec " + PROGRAM_WORDS)
+
+        def start():
+            pane = self.start(ignored)
+            pane.wait_for_text(NAME_PROMPT)
+            return pane
+        self.check_a_break_while_typing(start)
 
     def test_the_shell_reads_and_echoes_again_after_the_program_was_ended(self):
         for shell in ("dash", "bash"):

@@ -1,10 +1,11 @@
 """The command line: --version and --help print and end without touching a
 file; every other argument is ignored, so the run is the one without it."""
 import os
+import subprocess
 import unittest
 
 from skymarks_run import (BANNER, COMPLETE, NAME_PROMPT, WORKING, WRITE_ALL, FolderTestCase, answers, catalog_line,
-                          dialog_screen, project_version)
+                          dialog_screen, project_version, skip_unless_posix_program, start_program)
 
 CATALOG = catalog_line("Sirius", "HD 48915", "6.6917", "-16.5461")
 CONVERTED = catalog_line("CanisMajor", "HD 48915", "6.6917", "-16.5461")
@@ -43,10 +44,28 @@ class Options(FolderTestCase):
                     self.assertEqual(run.output, stale)
 
     def check_help(self, out):
-        self.assertTrue(out.startswith("Usage: skymarks [--help | --version]\n"), out)
+        self.assertTrue(out.startswith("Usage: skymarks [--equinox=EQ]\n       skymarks --help | --version\n"), out)
         for fact in ("NAME.VNX", "NEW.VNX", "asks for everything", "pipe", "man skymarks"):
             self.assertIn(fact, out)
         self.assertNotIn(NAME_PROMPT, out)
+
+    @skip_unless_posix_program("/dev/full and a closed standard output")
+    def test_a_reply_that_cannot_be_written_is_a_failure(self):
+        # As the standard tools do: one line on standard error, exit status 1.
+        def closed_output():
+            os.close(1)
+        for arguments in (["--version"], ["--help"]):
+            for where in ("/dev/full", "closed"):
+                with self.subTest(arguments=arguments, output=where):
+                    if where == "closed":
+                        self.skip_under_node("node puts /dev/null in place of a closed standard output")
+                    with open("/dev/full", "wb") as full:
+                        process = start_program(arguments, cwd=self.folder, stdin=subprocess.DEVNULL,
+                                                stdout=full if where == "/dev/full" else None, stderr=subprocess.PIPE,
+                                                preexec_fn=closed_output if where == "closed" else None)
+                        _, err = process.communicate(timeout=60)
+                    self.assertEqual(process.returncode, 1)
+                    self.assertEqual(err, b"skymarks: write error on the standard output\n")
 
     def test_other_arguments_are_ignored(self):
         whole = BANNER + NAME_PROMPT + "mycat\n" + dialog_screen("1", "F") + WORKING + COMPLETE

@@ -36,6 +36,20 @@ class Completion(FolderTestCase):
         self.assertEqual(run.stdout, BANNER + NAME_PROMPT + "mycat\n" + dialog_screen("1", "F") + WORKING + COMPLETE)
         self.assertEqual(run.output, CONVERTED)
 
+    def test_an_item_ending_in_column_80_stays_on_its_row_through_a_pipe(self):
+        # The output is no terminal, so the screen is 80 columns wide: the
+        # prefix, printed after the 36 characters before it, ends in column 80.
+        prefix = "P" * 44
+        self.write("MYCAT.VNX", CATALOG)
+        run = self.run_program(answers("mycat", "1", "F", "N", "Y", prefix))
+        self.assertEqual(run.stdout, BANNER + NAME_PROMPT + "mycat\n" + FIELD_PROMPT + "1\n"
+                         "USE 3-CHAR ABBREVIATIONS OR FULL NAME? (3/F) > F\n"
+                         "OVERWRITE ALL NON-BLANK ENTRIES IN NAME1? (Y/N) > N\n"
+                         "OVERWRITE FIELDS BEGINNING WITH A CERTAIN STRING? (Y/N) > Y\n"
+                         f"ENTER THAT STRING (Be Exact with Case, Spaces) > {prefix}\n"
+                         f"WILL OVERWRITE FIELDS BEGINING WITH {prefix}\n" + WORKING + COMPLETE)
+        self.assertEqual(len(f"WILL OVERWRITE FIELDS BEGINING WITH {prefix}"), 80)
+
     def test_empty_catalog_runs_the_whole_dialog(self):
         self.write("EMPTY.VNX", b"")
         run = self.run_program(answers("empty", *WRITE_ALL))

@@ -6,18 +6,25 @@ cannot be opened or a NEW.VNX that cannot be written, is in test_endings.)
 Every run must end by itself with exit status 0, nothing on standard error
 and no core file, and must leave NEW.VNX holding exactly what the run got to
 write."""
+import concurrent.futures
 import fcntl
 import os
 import random
+import re
+import shutil
+import signal
 import subprocess
+import tempfile
 import time
 import unittest
 
 import reference
+import skymarks_run
 from fault_support import Dialog, close_fd, file_size_limit, mount_small_disk, unmount
-from skymarks_run import (BANNER, COMPLETE, FIELD_PROMPT, KEEP, NAME_PROMPT, WORKING, WRITE_ALL, WRITE_FAILURE,
-                          FolderTestCase, answers, catalog_line, catalog_lines, copied, skip_unless_posix_program,
-                          start_program)
+from skymarks_run import (BANNER, COMPLETE, FIELD_PROMPT, KEEP, NAME_PROMPT, PROGRAM, WIDTH_PROMPT, WORKING,
+                          WRITE_ALL, WRITE_FAILURE, FolderTestCase, answers, catalog_line, catalog_lines, copied,
+                          program_command, skip_under_node, skip_unless_posix_program, start_program,
+                          why_strace_cannot_trace)
 
 STALE = b"an older NEW.VNX\r\n"
 
@@ -396,6 +403,131 @@ class LengthLimit(FolderTestCase):
                 run = self.run_program(answers(b"mycat", *KEEP))
                 self.assertTrue(run.stdout.endswith(WORKING + end), run.stdout[-200:])
                 self.assertEqual(self.output(), output)
+
+
+@skip_unless_posix_program("strace")
+class CompletionAfterTheClose(FolderTestCase):
+    """The completion message comes only once NEW.VNX has been closed, as the
+    system calls show: a close that fails (a write the file system deferred)
+    must never follow a message of success."""
+
+    def setUp(self):
+        super().setUp()
+        cannot = why_strace_cannot_trace()
+        if cannot:
+            self.skipTest(cannot)
+
+    def test_new_vnx_is_closed_before_the_message_is_written(self):
+        self.write("MYCAT.VNX", catalog_line("Sirius", "HD 48915", "6.6917", "-16.5461"))
+        log = self.path("calls.log")
+        command = ["strace", "-o", log, "-e", "trace=openat,open,close,write,writev", *program_command()]
+        process = subprocess.run(command, input=answers("mycat", *WRITE_ALL), cwd=self.folder, capture_output=True,
+                                 timeout=60, env=skymarks_run.traceable_environment())
+        self.assertEqual(process.returncode, 0, process.stderr)
+        self.assertTrue(process.stdout.decode("latin-1").endswith(WORKING + COMPLETE))
+        with open(log) as f:
+            calls = f.read().splitlines()
+        # (A sanitizer's runtime opens and closes descriptors of its own: the
+        # close that counts is the first of NEW.VNX's descriptor after it was
+        # opened.)
+        opened = [(i, int(m.group(1))) for i, m in enumerate(re.search(r'"NEW\.VNX".*= (\d+)$', c) for c in calls) if m]
+        self.assertEqual(len(opened), 1, calls)
+        at, fd = opened[0]
+        closing = [i for i, c in enumerate(calls) if i > at and c.startswith(f"close({fd})")]
+        message = [i for i, c in enumerate(calls) if c.startswith('write(1, "CONVERSION COMPLETE')]
+        self.assertTrue(closing, calls)
+        self.assertEqual(len(message), 1, calls)
+        self.assertLess(closing[0], message[0], "\n".join(calls[at:]))
+
+
+def built_with_address_sanitizer():
+    with open(PROGRAM, "rb") as f:
+        return b"__asan_init" in f.read()
+
+
+@skip_unless_posix_program("address-space limits (prlimit)")
+@skip_under_node("node itself cannot start within address-space limits of a few MiB")
+class OutOfMemory(FolderTestCase):
+    """Runs on a 200,000-line catalog with the address space limited to
+    5.2-9 MiB: wherever the memory runs out after the dialog, the message is
+    the phase's (never "Error 7"), and NEW.VNX holds whole lines."""
+
+    LIMITS_KIB = range(5324, 9217, 16)
+
+    def setUp(self):
+        super().setUp()
+        if built_with_address_sanitizer():
+            self.skipTest("the address sanitizer needs far more address space than the limits")
+        if not shutil.which("prlimit"):
+            self.skipTest("no prlimit here (util-linux)")
+        rng = random.Random(18)
+        lines = [b"%-59s%9.4f %9.4f mag" % (b"" if i % 3 else b"N%06d" % i, rng.uniform(0, 24), rng.uniform(-90, 90))
+                 for i in range(200_000)]
+        self.write("BIG.VNX", b"\r\n".join(lines) + b"\r\n")
+        self.answers = answers("big", *WRITE_ALL)
+        full = self.run_program(self.answers)
+        self.assertTrue(full.stdout.endswith(WORKING + COMPLETE))
+        self.full = full.output
+        self.line_length = self.full.index(b"\n") + 1
+
+    def run_limited(self, kib):
+        with tempfile.TemporaryDirectory(prefix="skymarks-memory-") as folder:
+            os.symlink(self.path("BIG.VNX"), os.path.join(folder, "BIG.VNX"))
+            done = subprocess.run(["prlimit", f"--as={kib * 1024}", *program_command()], input=self.answers,
+                                  cwd=folder, capture_output=True, timeout=120)
+            path = os.path.join(folder, "NEW.VNX")
+            output = open(path, "rb").read() if os.path.exists(path) else None
+        return kib, done, output
+
+    def test_the_message_is_the_phases_and_the_lines_are_whole(self):
+        with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+            runs = list(pool.map(self.run_limited, self.LIMITS_KIB))
+        endings = {"completion": COMPLETE, "write failure": WRITE_FAILURE, "read failure": "ERROR READING big.VNX\n"}
+        seen = set()
+        for kib, done, output in runs:
+            with self.subTest(limit_kib=kib):
+                out = done.stdout.decode("latin-1")
+                if not out:
+                    # The loader or the C++ runtime ran out before the program
+                    # started: nothing of it ran, and nothing was touched.
+                    self.assertIsNone(output)
+                    continue
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(done.stderr, b"")
+                if WORKING not in out:
+                    continue  # the memory ran out in the dialog: test_endings has those messages
+                ending = [name for name, text in endings.items() if out.endswith(WORKING + text)]
+                self.assertEqual(len(ending), 1, out[-200:])
+                seen.add(ending[0])
+                self.assertEqual(len(output) % self.line_length, 0, len(output))
+                self.assertEqual(output, self.full[:len(output)])
+                if ending[0] == "completion":
+                    self.assertEqual(output, self.full)
+        self.assertIn("completion", seen)
+
+
+@skip_unless_posix_program("signals")
+class IgnoredBreak(FolderTestCase):
+    """A SIGINT found ignored (`trap "" INT`, as a shell without job control
+    starts a background job) stays ignored: the run goes on to its end."""
+
+    @skip_under_node("node sets SIGINT's handling of its own, so a SIGINT found ignored does not stay so")
+    def test_a_sigint_from_outside_is_ignored(self):
+        self.write("MYCAT.VNX", catalog_line("Sirius", "HD 48915", "6.6917", "-16.5461"))
+        # What `sh -c 'trap "" INT; exec skymarks'` does before the program starts.
+        dialog = Dialog(self, preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_IGN))
+        dialog.wait_for(NAME_PROMPT)
+        dialog.type(answers("mycat"))
+        dialog.wait_for(FIELD_PROMPT)
+        dialog.process.send_signal(signal.SIGINT)
+        time.sleep(0.1)
+        dialog.type(answers("1"))
+        dialog.wait_for(WIDTH_PROMPT)
+        dialog.process.send_signal(signal.SIGINT)
+        dialog.type(answers("F", "Y"))
+        run = dialog.end()
+        self.assertTrue(run.stdout.endswith(WORKING + COMPLETE), run.stdout)
+        self.assertEqual(run.output, catalog_line("CanisMajor", "HD 48915", "6.6917", "-16.5461"))
 
 
 if __name__ == "__main__":

@@ -21,7 +21,7 @@ class ScriptedInputFile final : public InputFile {
  public:
   ScriptedInputFile(ScriptedFileSystem& files, std::string name) : files_(files), name_(std::move(name)) {}
   size_t readBytes(char* buffer, size_t size) override {
-    if (closed_) throw Failure(failure::fileIo);
+    if (closed_) throw Failure(failure::fileNotOpen);
     if (files_.onRead) files_.onRead();
     const std::string& content = files_.files.at(name_).content;
     size_t take = std::min(size, content.size() - std::min(position_, content.size()));
@@ -56,7 +56,7 @@ class ScriptedOutputFile final : public OutputFile {
     files_.files.at(name_).content.clear();
   }
   void writeLine(std::string_view text, std::string_view lineEnd) override {
-    if (closed_) throw Failure(failure::fileIo);
+    if (closed_) throw Failure(failure::fileNotOpen);
     ++files_.linesWritten;
     if (files_.writeFailsAtLine && files_.linesWritten == *files_.writeFailsAtLine) throw Failure(failure::fileIo);
     std::string bytes = std::string(text) + std::string(lineEnd);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/console.h"
@@ -70,6 +71,8 @@ class ScriptedKeyboard final : public Keyboard {
   Key readKey() override;
   size_t readBytes(char* buffer, size_t size) override;
   bool breakRequested() override { return breakNow; }
+  bool breakShown = false;  // the break is a Ctrl+C the terminal showed as ^C
+  bool takeBreakShown() override { return std::exchange(breakShown, false); }
 
   size_t keysRead = 0;
 };

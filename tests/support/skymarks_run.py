@@ -165,6 +165,26 @@ def copied(lines):
     return b"".join(line[:100] + b"\r\n" for line in lines)
 
 
+def why_strace_cannot_trace():
+    """None when strace (which scripts/ensure-tools installs) can trace a
+    program here; else the reason, such as a container that forbids ptrace."""
+    if not shutil.which("strace"):
+        return "no strace here (scripts/ensure-tools test installs it)"
+    done = subprocess.run(["strace", "-o", os.devnull, "true"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                          text=True)
+    if done.returncode != 0:
+        return f"strace cannot trace here: {done.stderr.strip()}"
+    return None
+
+
+def traceable_environment():
+    """The environment for a program run under strace: the leak checker of
+    the address sanitizer cannot work under ptrace, so it is off."""
+    env = dict(os.environ)
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
+    return env
+
+
 def as_nobody():
     os.setgroups([])
     os.setgid(NOBODY)

@@ -74,7 +74,7 @@ class PosixInputFile final : public InputFile {
     if (fd_ >= 0) ::close(fd_);
   }
   size_t readBytes(char* buffer, size_t size) override {
-    if (fd_ < 0) throw Failure(failure::fileIo);
+    if (fd_ < 0) throw Failure(failure::fileNotOpen);
     for (;;) {
       const ssize_t got = ::read(fd_, buffer, size);
       if (got >= 0) return static_cast<size_t>(got);
@@ -117,7 +117,7 @@ class PosixOutputFile final : public OutputFile {
     if (info.st_size != 0 && ::ftruncate(fd_, 0) != 0) throw Failure(failureOfWrite(errno));
   }
   void writeLine(std::string_view text, std::string_view lineEnd) override {
-    if (fd_ < 0) throw Failure(failure::fileIo);
+    if (fd_ < 0) throw Failure(failure::fileNotOpen);
     iovec parts[2] = {{const_cast<char*>(text.data()), text.size()},
                       {const_cast<char*>(lineEnd.data()), lineEnd.size()}};
     ssize_t written;

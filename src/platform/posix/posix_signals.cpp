@@ -21,15 +21,59 @@ volatile std::sig_atomic_t keptFd = -1;
 termios keptSettings{};
 termios changedSettings{};
 
-extern "C" void onInterrupt(int) { breakFlag = 1; }
+// The terminal whose Ctrl+C would show as ^C (the keyboard's, else the
+// screen's), and whether the break came from there while it did.
+volatile std::sig_atomic_t breakTerminalFd = -1;
+volatile std::sig_atomic_t breakShownFlag = 0;
 
-// Every signal that ends the program by default: put the terminal back, then
-// end by the signal's default action (SA_RESETHAND has restored it; the signal
-// raised here is delivered as soon as the handler returns, and a fault comes
-// again at once), so the parent sees how the program ended.
-extern "C" void onEndingSignal(int signal) {
+// True when `info` tells of a signal the system sent (a terminal's Ctrl+C),
+// not one sent by a process (kill).
+bool sentBySystem(const siginfo_t* info) {
+  if (info == nullptr) return false;
+#ifdef SI_KERNEL
+  return info->si_code == SI_KERNEL;
+#else
+  return info->si_code != SI_USER && info->si_code != SI_QUEUE;
+#endif
+}
+
+// A terminal that echoes with control characters shown (ECHO and ECHOCTL)
+// has written ^C at the cursor for the Ctrl+C that sent the signal.
+bool terminalShowsBreak(int fd) {
+#ifdef ECHOCTL
+  termios now{};
+  if (::tcgetattr(fd, &now) != 0) return false;
+  return (now.c_lflag & ECHO) != 0 && (now.c_lflag & ECHOCTL) != 0;
+#else
+  (void)fd;
+  return false;
+#endif
+}
+
+extern "C" void onInterrupt(int, siginfo_t* info, void*) {
+  const int savedErrno = errno;
+  breakFlag = 1;
+  const int fd = breakTerminalFd;
+  if (fd >= 0 && sentBySystem(info) && terminalShowsBreak(fd)) breakShownFlag = 1;
+  errno = savedErrno;
+}
+
+// The found settings again, while the program still has the terminal: once
+// the shell has taken it (the rest of the job stopped first, or the program
+// was continued in the background only to end), the settings are the shell's
+// to make, and changing them would stop the program or undo the shell's own.
+void putBackWhileForeground() {
   const int fd = keptFd;
-  if (fd >= 0) ::tcsetattr(fd, TCSANOW, &keptSettings);
+  if (fd >= 0 && ::tcgetpgrp(fd) == ::getpgrp()) ::tcsetattr(fd, TCSANOW, &keptSettings);
+}
+
+// Every signal that ends the program by default: put the terminal back (only
+// from the foreground), then end by the signal's default action (SA_RESETHAND
+// has restored it; the signal raised here is delivered as soon as the handler
+// returns, and a fault comes again at once), so the parent sees how the
+// program ended.
+extern "C" void onEndingSignal(int signal) {
+  putBackWhileForeground();
   ::raise(signal);
 }
 
@@ -49,14 +93,6 @@ void setDefaultStop() {
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
   ::sigaction(SIGTSTP, &stop, nullptr);
-}
-
-// The found settings again, while the program still has the terminal: once
-// the shell has taken it (the rest of the job stopped first), the settings
-// are the shell's to make, and changing them would stop the program.
-void putBackWhileForeground() {
-  const int fd = keptFd;
-  if (fd >= 0 && ::tcgetpgrp(fd) == ::getpgrp()) ::tcsetattr(fd, TCSANOW, &keptSettings);
 }
 
 void changeAgain() {
@@ -126,11 +162,21 @@ constexpr int endingSignals[] = {SIGHUP,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, 
 }  // namespace
 
 void installSignalHandling() {
-  struct sigaction action {};
-  action.sa_handler = onInterrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // a blocked key wait returns, so the break is seen
-  ::sigaction(SIGINT, &action, nullptr);
+  if (::isatty(STDIN_FILENO) == 1) {
+    breakTerminalFd = STDIN_FILENO;
+  } else if (::isatty(STDOUT_FILENO) == 1) {
+    breakTerminalFd = STDOUT_FILENO;
+  }
+  // A break found ignored (a background job of a shell without job control)
+  // stays ignored: only the keyboard's Ctrl+C at a question, read as a key,
+  // is a break then.
+  if (!foundIgnored(SIGINT)) {
+    struct sigaction action {};
+    action.sa_sigaction = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO;  // no SA_RESTART: a blocked key wait returns, so the break is seen
+    ::sigaction(SIGINT, &action, nullptr);
+  }
 
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
@@ -159,6 +205,12 @@ void installSignalHandling() {
 }
 
 bool breakSignalled() { return breakFlag != 0; }
+
+bool takeBreakShown() {
+  if (!breakShownFlag) return false;
+  breakShownFlag = 0;
+  return true;
+}
 
 void requestBreak() { breakFlag = 1; }
 

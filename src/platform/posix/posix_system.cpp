@@ -73,6 +73,8 @@ struct PosixSystem final : System {
     fileSystem = makePosixFileSystem();
     keyboardPart = makePosixKeyboard(STDIN_FILENO);
     screenPart = makePosixScreen(STDOUT_FILENO);
+    errorPart = makePosixScreen(STDERR_FILENO);
+    errors = errorPart.get();
     files = fileSystem.get();
     keyboard = keyboardPart.get();
     screen = screenPart.get();
@@ -99,6 +101,7 @@ struct PosixSystem final : System {
   std::unique_ptr<Keyboard> keyboardPart;
   std::unique_ptr<Screen> screenPart;
   std::unique_ptr<Screen> echoPart;
+  std::unique_ptr<Screen> errorPart;
   std::unique_ptr<Clock> clockPart;
   int echoFd = -1;
 };

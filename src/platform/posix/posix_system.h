@@ -22,7 +22,8 @@ std::unique_ptr<Keyboard> makePosixKeyboard(int fd);
 
 // Signals (posix_signals.cpp).
 
-/// Installs the handlers: SIGINT notes a break; SIGPIPE and SIGXFSZ are
+/// Installs the handlers: SIGINT notes a break (and whether the terminal
+/// showed it); SIGPIPE and SIGXFSZ are
 /// ignored, so a write that cannot be done fails; every signal whose default
 /// action ends the program puts the terminal back first; SIGTSTP puts it back
 /// while the program is stopped and changes it again after. A signal found
@@ -32,6 +33,10 @@ void installSignalHandling();
 /// True once a break (SIGINT) has come; requestBreak notes one.
 bool breakSignalled();
 void requestBreak();
+
+/// True, once, when the break was the terminal's own Ctrl+C while the
+/// terminal echoed it as ^C at the cursor.
+bool takeBreakShown();
 
 /// Notes the terminal settings `found` that `fd` must get back if an ending
 /// signal arrives, and those it is changed to (call it before changing them).

@@ -148,6 +148,7 @@ class PosixKeyboard final : public Keyboard, private TerminalBytes {
   }
 
   bool breakRequested() override { return breakSignalled(); }
+  bool takeBreakShown() override { return skymarks::takeBreakShown(); }
 
  private:
   // One byte from the terminal, waiting at most `milliseconds` (-1: as long

@@ -161,18 +161,21 @@ class NodeKeyboard final : public Keyboard {
     }
   }
   bool breakRequested() override { return false; }
+  bool takeBreakShown() override { return false; }
 };
 
-// Standard output, 80 columns wide, never a terminal a person looks at.
+// Standard output (or standard error), 80 columns wide, never a terminal a
+// person looks at.
 class NodeScreen final : public Screen {
  public:
+  explicit NodeScreen(int fd) : fd_(fd) {}
   bool isTerminal() const override { return false; }
   int width() override { return 80; }
   void write(std::string_view bytes) override {
     const char* data = bytes.data();
     size_t size = bytes.size();
     while (size > 0) {
-      const ssize_t written = ::write(STDOUT_FILENO, data, size);
+      const ssize_t written = ::write(fd_, data, size);
       if (written < 0) {
         if (tryAgain(errno)) continue;
         throw Failure(failure::screenIo);
@@ -182,6 +185,9 @@ class NodeScreen final : public Screen {
     }
   }
   void moveCursor(int, int) override {}
+
+ private:
+  int fd_;
 };
 
 // Real time for the warning's pause; no tone can be heard.
@@ -202,11 +208,13 @@ struct NodeSystem final : System {
     files = &fileSystem;
     keyboard = &keyboardPart;
     screen = &screenPart;
+    errors = &errorsPart;
     clock = &clockPart;
   }
   NodeFileSystem fileSystem;
   NodeKeyboard keyboardPart;
-  NodeScreen screenPart;
+  NodeScreen screenPart{STDOUT_FILENO};
+  NodeScreen errorsPart{STDERR_FILENO};
   NodeClock clockPart;
 };
 

@@ -226,6 +226,7 @@ class WindowsKeyboard final : public Keyboard {
   }
 
   bool breakRequested() override { return breakSignalled(); }
+  bool takeBreakShown() override { return false; }  // the console shows nothing for it
 
  private:
   // A console that has gone away gives the end of input, as a terminal that

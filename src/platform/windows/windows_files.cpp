@@ -89,7 +89,7 @@ class WindowsInputFile final : public InputFile {
     if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
   }
   size_t readBytes(char* buffer, size_t size) override {
-    if (handle_ == INVALID_HANDLE_VALUE) throw Failure(failure::fileIo);
+    if (handle_ == INVALID_HANDLE_VALUE) throw Failure(failure::fileNotOpen);
     const DWORD wanted = static_cast<DWORD>(size < maxRead ? size : maxRead);
     DWORD got = 0;
     if (!::ReadFile(handle_, buffer, wanted, &got, nullptr)) {
@@ -124,7 +124,7 @@ class WindowsOutputFile final : public OutputFile {
     }
   }
   void writeLine(std::string_view text, std::string_view lineEnd) override {
-    if (handle_ == INVALID_HANDLE_VALUE) throw Failure(failure::fileIo);
+    if (handle_ == INVALID_HANDLE_VALUE) throw Failure(failure::fileNotOpen);
     line_.assign(text);
     line_.append(lineEnd);
     if (line_.size() > std::numeric_limits<DWORD>::max()) throw Failure(failure::fileIo);

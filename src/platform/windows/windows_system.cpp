@@ -1,21 +1,10 @@
-#include <fcntl.h>
-#include <io.h>
-
 #include <chrono>
-#include <cstdio>
 
 #include "platform/windows/windows_system.h"
 
 namespace skymarks {
 
 namespace {
-
-// The C runtime's standard output, which the replies to --help and --version
-// go to, takes the program's bytes as they are, as every other output does:
-// its text mode would make each LF a CR LF.
-struct BinaryStandardOutput {
-  BinaryStandardOutput() { ::_setmode(::_fileno(stdout), _O_BINARY); }
-} binaryStandardOutput;
 
 // Tones come from the tone generator: Beep. Beep returns only when the tone
 // is over, so it sounds on a worker thread of its own and the program goes
@@ -88,6 +77,8 @@ struct WindowsSystem final : System {
     fileSystem = makeWindowsFileSystem();
     keyboardPart = makeWindowsKeyboard(::GetStdHandle(STD_INPUT_HANDLE));
     screenPart = makeWindowsScreen(::GetStdHandle(STD_OUTPUT_HANDLE));
+    errorPart = makeWindowsScreen(::GetStdHandle(STD_ERROR_HANDLE));
+    errors = errorPart.get();
     clockPart = makeWindowsClock(screenPart->isTerminal());
     files = fileSystem.get();
     keyboard = keyboardPart.get();
@@ -119,6 +110,7 @@ struct WindowsSystem final : System {
   std::unique_ptr<Keyboard> keyboardPart;
   std::unique_ptr<Screen> screenPart;
   std::unique_ptr<Screen> echoPart;
+  std::unique_ptr<Screen> errorPart;
   std::unique_ptr<Clock> clockPart;
   HANDLE consoleScreen = INVALID_HANDLE_VALUE;
 };
