@@ -135,12 +135,13 @@ self.onmessage = function (event) {
     new TextEncoder().encode(options.write),
     new TextEncoder().encode(options.overwrite),
     Uint8Array.from(options.prefix, function (c) { return c.charCodeAt(0); }),
+    new TextEncoder().encode(options.equinox),
   ];
   var pointers = given.map(onHeap);
   var started = performance.now();
   try {
     _skymarks_convert_page(pointers[0], given[0].length, pointers[1], given[1].length, pointers[2], given[2].length,
-                           pointers[3], given[3].length, pointers[4], given[4].length);
+                           pointers[3], given[3].length, pointers[4], given[4].length, pointers[5], given[5].length);
   } finally {
     pointers.forEach(function (p) { _free(p); });
   }

@@ -6,6 +6,7 @@
 #include "catalog/catalog_file.h"
 #include "catalog/file_name.h"
 #include "constellation/boundary_table.h"
+#include "constellation/equinox.h"
 #include "driver/answer_item.h"
 #include "driver/console.h"
 #include "driver/conversion_run.h"
@@ -186,6 +187,11 @@ PageOutcome convertForPage(TextView catalogName, const PageOptions& options, Fil
     outcome.message = Text(refusedOptionsMessage);
     return outcome;
   }
+  const std::optional<Equinox> equinox = options.equinox.empty() ? boundaryEquinox() : parseEquinox(options.equinox);
+  if (!equinox) {
+    outcome.message = Text(refusedEquinoxMessage);
+    return outcome;
+  }
   outcome.counts = constellations();
   Tally tally;
   tally.column = static_cast<size_t>(12 * (options.field[0] - '0') - 11) - 1;
@@ -199,7 +205,7 @@ PageOutcome convertForPage(TextView catalogName, const PageOptions& options, Fil
   KeptScreen screen;
   Console console(keyboard, screen, nullptr, clock);
   TalliedFiles tallied(files, tally);
-  const RunEnding ending = conversionRun(console, tallied);
+  const RunEnding ending = conversionRun(console, tallied, *equinox);
 
   outcome.transcript = screen.kept;
   outcome.message = lastLine(screen.kept);

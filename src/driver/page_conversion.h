@@ -21,8 +21,10 @@ struct PageOptions {
                    // with the text) or "suffix" (the abbreviation at the end of
                    // fields beginning with the text)
   Text prefix;     // the text of "prefix" and "suffix", used exactly as given
-  // A choice the dialog gains (such as the equinox) is one more field here,
-  // handed on in pageAnswers.
+  Text equinox;    // the equinox of the positions as --equinox takes it;
+                   // empty: B1875.0, the boundaries' own
+  // A choice the dialog gains is one more field here, handed on in
+  // pageAnswers; one of the command line, handed to the run as equinox is.
 };
 
 /// The catalog name the dialog is given for a chosen file: its name without
@@ -56,11 +58,14 @@ struct PageOutcome {
 };
 
 /// Runs one conversion on `files` with the answers for `options`, the screen
-/// kept. Refuses (completed false, message of its own, nothing opened) what
-/// pageAnswers refuses.
+/// kept, the positions precessed from the equinox given. Refuses (completed
+/// false, message of its own, nothing opened) what pageAnswers refuses and an
+/// equinox that --equinox would not take.
 PageOutcome convertForPage(TextView catalogName, const PageOptions& options, FileSystem& files, Clock& clock);
 
-/// The message convertForPage gives for choices it refuses.
+/// The messages convertForPage gives for choices it refuses.
 constexpr TextView refusedOptionsMessage = "THESE OPTIONS CANNOT BE GIVEN TO THE DIALOG";
+constexpr TextView refusedEquinoxMessage =
+    "THE EQUINOX MUST BE J2000, B1950, B1875, Jyyyy.y, Byyyy.y OR A YEAR FROM 1000 TO 3000";
 
 }  // namespace skymarks

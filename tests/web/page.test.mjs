@@ -148,6 +148,23 @@ describe('the sample', () => {
     });
   }
 
+  test('at its J2000.0 positions, precessed from the equinox given, gets the same constellations', async () => {
+    const j2000 = path.join(source, 'examples', 'SAMPLE-J2000.VNX');
+    const page = await openPage(`${sampleQuery}&equinox=J2000`);
+    await choose(page, j2000);
+    assert.equal(await convert(page), complete);
+    const output = await offered(page);
+    const fields = (bytes) => bytes.toString('latin1').split('\r\n').map((l) => l.slice(24, 36));
+    assert.deepEqual(fields(output), fields(sampleExpected));
+    if (native) {
+      const work = fs.mkdtempSync(path.join(folder, 'native-'));
+      fs.copyFileSync(j2000, path.join(work, 'SAMPLE.VNX'));
+      execFileSync(native, ['--equinox=J2000'], { cwd: work, input: 'SAMPLE\n3\n3\nN\nY\nUNK\n', stdio: ['pipe', 'ignore', 'inherit'] });
+      assert.deepEqual(output, fs.readFileSync(path.join(work, 'NEW.VNX')));
+    }
+    await close(page);
+  });
+
   test('previews the first lines with the field written marked, and counts the lines', async () => {
     const page = await openPage(sampleQuery);
     await choose(page, path.join(source, 'examples', 'SAMPLE.VNX'));
@@ -178,6 +195,7 @@ describe('the contract for scripts', () => {
       ['?field=5&write=name&overwrite=all', { field: '5', write: 'name', overwrite: 'all', prefix: '' }],
       ['?field=2&overwrite=suffix&prefix=%20M%2C%22x', { field: '2', write: 'abbreviation', overwrite: 'suffix', prefix: ' M,"x' }],
       ['?field=3&write=abbreviation&overwrite=prefix&prefix=UNK', { field: '3', write: 'abbreviation', overwrite: 'prefix', prefix: 'UNK' }],
+      ['?equinox=J2000', { field: '1', write: 'abbreviation', overwrite: 'blank', prefix: '', equinox: 'J2000' }],
       // What is no choice is left out.
       ['?field=6&write=both&overwrite=none', { field: '1', write: 'abbreviation', overwrite: 'blank', prefix: '' }],
       ['?field=0', { field: '1', write: 'abbreviation', overwrite: 'blank', prefix: '' }],
@@ -192,8 +210,9 @@ describe('the contract for scripts', () => {
         write: document.querySelector('[name=write]:checked').value,
         overwrite: document.querySelector('[name=overwrite]:checked').value,
         prefix: document.querySelector('[name=prefix]').value,
+        equinox: document.querySelector('[name=equinox]').value,
       }));
-      assert.deepEqual(shown, expected, query);
+      assert.deepEqual(shown, { equinox: '', ...expected }, query);
       await close(page);
     }
   });
@@ -204,9 +223,10 @@ describe('the contract for scripts', () => {
     await page.click('[name=write][value=name]');
     await page.click('[name=overwrite][value=prefix]');
     await page.type('[name=prefix]', 'NGC ');
+    await page.type('[name=equinox]', 'B1950');
     const search = await page.evaluate(() => window.location.search);
     assert.deepEqual(Object.fromEntries(new URLSearchParams(search)),
-      { field: '4', write: 'name', overwrite: 'prefix', prefix: 'NGC ' });
+      { field: '4', write: 'name', overwrite: 'prefix', prefix: 'NGC ', equinox: 'B1950' });
     const again = await openPage(search);
     assert.equal(await again.$eval('[name=prefix]', (e) => e.value), 'NGC ');
     assert.equal(await again.$eval('[name=field]', (e) => e.value), '4');
@@ -312,6 +332,8 @@ describe('the messages the page can show', () => {
         'The text can hold only characters of one byte (Latin-1), as the catalog does.'],
       ['a text the dialog cannot take back', '?overwrite=prefix&prefix=%22a', sampleFile,
         'THESE OPTIONS CANNOT BE GIVEN TO THE DIALOG'],
+      ['an equinox --equinox would not take', '?equinox=J20', sampleFile,
+        'THE EQUINOX MUST BE J2000, B1950, B1875, Jyyyy.y, Byyyy.y OR A YEAR FROM 1000 TO 3000'],
     ];
     for (const [what, query, file, expected] of cases) {
       const page = await openPage(query);

@@ -103,12 +103,14 @@ Text bytesOf(const char* data, int size) { return size > 0 ? Text(data, static_c
 extern "C" EMSCRIPTEN_KEEPALIVE void skymarks_convert_page(const char* fileName, int fileNameSize,
                                                           const char* field, int fieldSize, const char* write,
                                                           int writeSize, const char* overwrite, int overwriteSize,
-                                                          const char* prefix, int prefixSize) {
+                                                          const char* prefix, int prefixSize, const char* equinox,
+                                                          int equinoxSize) {
   using namespace skymarks;
   PageOutcome outcome;
   try {
     const PageOptions options{bytesOf(field, fieldSize), bytesOf(write, writeSize),
-                              bytesOf(overwrite, overwriteSize), bytesOf(prefix, prefixSize)};
+                              bytesOf(overwrite, overwriteSize), bytesOf(prefix, prefixSize),
+                              bytesOf(equinox, equinoxSize)};
     PageFileSystem files;
     PageClock clock;
     outcome = convertForPage(pageCatalogName(bytesOf(fileName, fileNameSize)), options, files, clock);
