@@ -292,6 +292,7 @@ class ScreenNotATerminal(TerminalTestCase):
 
         expected = "\n".join(BANNER) + "\n" + NAME_PROMPT
         shows(expected)
+        pane.wait_for_keys_taken()
         pane.type("mycaX")
         pane.press(BACKSPACE)
         pane.type("t")
