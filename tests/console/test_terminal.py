@@ -278,6 +278,26 @@ class Endings(TerminalTestCase):
 
 
 class ScreenNotATerminal(TerminalTestCase):
+    def test_a_break_ends_the_row_of_the_echo_too(self):
+        # The typed keys echo on the terminal, the prompts go to the file: a
+        # break ends the row in both. (A job of its own: under wine the
+        # terminal's Ctrl+C is a signal, which the pane's shell would get too.)
+        pane = self.start(PROGRAM_WORDS + " > transcript", job_control=True)
+        transcript = os.path.join(self.folder, "transcript")
+
+        def written():
+            with open(transcript, "rb") as f:
+                return f.read().decode("latin-1")
+        pane.wait_until(lambda: os.path.exists(transcript) and written().endswith(NAME_PROMPT), "the name question")
+        pane.wait_for_keys_taken()
+        pane.type("myc")
+        self.expect_screen(pane, ["myc"])
+        pane.keys("C-c")
+        self.expect_ending(pane)
+        self.expect_screen(pane, ["myc"], (1, 2))
+        self.assertEqual(written(), "\n".join(BANNER) + "\n" + NAME_PROMPT + "\n")
+        self.assertIsNone(self.output())
+
     def test_keys_from_the_terminal_and_a_transcript_in_a_file(self):
         # With the screen redirected to a file, the typed lines are written
         # there as finished, and no bell or cursor movement is.
