@@ -7,6 +7,7 @@ start_program, so that one variable moves the whole suite. SKYMARKS_UNDER_WINE
 says the program runs under wine: the cases that need a POSIX program of their
 own (file-size limits, runs as another user, /proc, FIFOs, signals) are then
 skipped with their reason."""
+import atexit
 import os
 import re
 import shlex
@@ -56,7 +57,10 @@ def program_command(*arguments):
 
 
 def start_program(arguments=(), **popen):
-    """Starts the program; `popen` as subprocess.Popen takes it."""
+    """Starts the program; `popen` as subprocess.Popen takes it. A run as
+    nobody (preexec_fn=as_nobody) starts a copy that nobody can reach."""
+    if popen.get("preexec_fn") is as_nobody:
+        return subprocess.Popen([program_for_nobody(), *arguments], **popen)
     return subprocess.Popen(program_command(*arguments), **popen)
 
 
@@ -116,6 +120,28 @@ def as_nobody():
     os.setgroups([])
     os.setgid(NOBODY)
     os.setuid(NOBODY)
+
+
+_copy_for_nobody = None
+
+
+def program_for_nobody():
+    """The program where nobody can run it: the built one when nobody can
+    reach it, else a copy in a folder of its own that everyone may enter
+    (a checkout in root's home, 0700 on Debian, is closed to other users).
+    The copy is removed when the tests end."""
+    global _copy_for_nobody
+    if _copy_for_nobody is None:
+        if subprocess.run(["test", "-x", PROGRAM], preexec_fn=as_nobody).returncode == 0:
+            _copy_for_nobody = PROGRAM
+        else:
+            folder = tempfile.mkdtemp(prefix="skymarks-for-nobody-")
+            atexit.register(shutil.rmtree, folder, True)
+            os.chmod(folder, 0o755)
+            _copy_for_nobody = os.path.join(folder, os.path.basename(PROGRAM))
+            shutil.copy2(PROGRAM, _copy_for_nobody)
+            os.chmod(_copy_for_nobody, 0o755)
+    return _copy_for_nobody
 
 
 def read_output(folder):
