@@ -53,9 +53,11 @@ class LineEditing(TerminalTestCase):
         pane.keys("Escape")
         self.expect_screen(pane, BANNER + [NAME_PROMPT.rstrip()], cursor_after(*BANNER, NAME_PROMPT))
         pane.keys("Escape")  # on an empty line: nothing happens
-        # An Esc is known as the Esc key only when nothing follows it within
-        # 50 ms; on an empty line there is nothing to see, so wait that long.
-        time.sleep(0.2)
+        # On an empty line there is nothing to see: wait until the program has
+        # read the Esc. Under wine its console takes an Esc read together with
+        # the next key for Alt and that key; the POSIX build takes an Esc and
+        # a key that starts no sequence for the two keys.
+        pane.wait_for_keys_read()
         pane.type("mycat")
         # What Enter hands on is only what was typed after Esc.
         self.answer(pane, "", FIELD_PROMPT)

@@ -5,9 +5,11 @@ The pane's shell script notes `stty -g` before and after the program and its
 exit status, so every ending can be checked to leave the terminal as it was
 found.
 """
+import fcntl
 import itertools
 import os
 import shlex
+import struct
 import subprocess
 import termios
 import time
@@ -125,6 +127,20 @@ class Pane:
         finally:
             os.close(fd)
         return local_modes & (termios.ICANON | termios.ECHO) == 0
+
+    def keys_read(self):
+        """True when the program has read every key sent to the pane: none
+        waits in the terminal's input queue."""
+        tty = self.tmux("display-message", "-p", "#{pane_tty}").strip()
+        fd = os.open(tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            waiting = struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+        finally:
+            os.close(fd)
+        return waiting == 0
+
+    def wait_for_keys_read(self):
+        self.wait_until(self.keys_read, "the program to read the keys sent")
 
     def wait_for_keys_taken(self):
         self.wait_until(self.keys_taken, "the program to take the terminal's keys")
