@@ -44,6 +44,9 @@ class LineEditing(TerminalTestCase):
                 pane = self.start()
                 for step in steps + ["!"]:
                     pane.press(step)
+                    # One key at a time, as a person types: the program reads
+                    # each before the next is sent.
+                    pane.wait_for_keys_read()
                 self.expect_screen(pane, BANNER + [NAME_PROMPT + echo + "!"], cursor_after(*BANNER, NAME_PROMPT + echo + "!"))
 
     def test_esc_erases_the_whole_answer(self):
