@@ -66,6 +66,9 @@ class Editor {
           finish();
           throw Failure(failure::keyboardEnded);
         case KeyKind::breakKey:
+          // The echo's own terminal gets its row ended as the screen does,
+          // so that what comes next there starts on a row of its own.
+          if (echo_ && !sharesScreen_ && (cursor_.row != 0 || cursor_.column != 1)) echo_->write("\n");
           throw KeyboardBreak{};
         case KeyKind::redisplay:
           if (echo_) redisplay(startFreshRow());
