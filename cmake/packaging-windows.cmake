@@ -1,5 +1,6 @@
 # The Windows package: skymarks-VERSION-win64.zip holding, side by side,
-# skymarks.exe, the README, the licence and the manual as plain text. `cpack` in a build
+# skymarks.exe, the README, the licence and the manual as plain text, and the
+# page (skymarks.html) when the build is given one (SKYMARKS_PAGE). `cpack` in a build
 # folder made with cmake/toolchain-mingw-w64-x86_64.cmake writes it.
 find_program(SKYMARKS_GROFF groff REQUIRED)
 set(manual_text ${CMAKE_BINARY_DIR}/skymarks.txt)
@@ -14,6 +15,9 @@ install(TARGETS skymarks RUNTIME DESTINATION .)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION . RENAME README.txt)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES ${manual_text} DESTINATION .)
+if(SKYMARKS_PAGE)
+  install(FILES ${SKYMARKS_PAGE} DESTINATION .)
+endif()
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME skymarks)

@@ -1,7 +1,8 @@
 # The Debian package: `cpack -G DEB` in a Release build folder makes
 # skymarks_<version>_amd64.deb, which installs /usr/bin/skymarks, its manual
 # page (compressed, as Debian keeps them), and the copyright file and the
-# changelog in /usr/share/doc/skymarks. What `cmake --install` puts under a
+# changelog in /usr/share/doc/skymarks, and the page in
+# /usr/share/skymarks/skymarks.html when the build is given one (SKYMARKS_PAGE). What `cmake --install` puts under a
 # prefix stays as it is: cmake/deb_staging.cmake changes only the package's
 # copy of the installed files.
 set(CPACK_GENERATOR DEB)

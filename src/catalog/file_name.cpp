@@ -12,11 +12,24 @@ Text upperFileLetters(TextView name) {
   return result;
 }
 
+namespace {
+
+// Where a backslash parts folders (Windows), a name beginning with \\?\ is in
+// the long-path form: that "?" is part of the form, not a wildcard.
+size_t lengthOfLongPathPrefix(TextView name, TextView folderSeparators) {
+  constexpr TextView prefix = "\\\\?\\";
+  const bool backslashParts = folderSeparators.find('\\') != TextView::npos;
+  return backslashParts && name.substr(0, prefix.size()) == prefix ? prefix.size() : 0;
+}
+
+}  // namespace
+
 std::vector<Text> sourceFileNames(TextView typedName, TextView folderSeparators) {
   const Text typedFileName = joinText(typedName, catalogExtension);
   // Wildcards are never opened; nor is a NUL, since the system takes a name
   // up to its first NUL and would open some other file than the one typed.
-  if (typedFileName.find_first_of(TextView("*?\0", 3)) != Text::npos) throw Failure(failure::badFileName);
+  const TextView afterPrefix = TextView(typedFileName).substr(lengthOfLongPathPrefix(typedFileName, folderSeparators));
+  if (afterPrefix.find_first_of(TextView("*?\0", 3)) != TextView::npos) throw Failure(failure::badFileName);
   if (typedFileName.size() > static_cast<size_t>(maxFileNameLength)) throw Failure(failure::badFileName);
 
   std::vector<Text> names{upperFileLetters(typedFileName)};

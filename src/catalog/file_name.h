@@ -18,7 +18,9 @@ Text upperFileLetters(TextView name);
 /// matters, the folder part as typed with the file's own name upper-cased.
 /// Raises the bad-name failure, opening nothing, for a name holding "*", "?"
 /// or NUL, or one that does not fit 255 characters with its ".VNX" (cutting it
-/// would name another file); not found for the empty name.
+/// would name another file); not found for the empty name. Where a backslash
+/// parts folders, the long-path prefix \\?\ that a name begins with is no
+/// wildcard.
 std::vector<Text> sourceFileNames(TextView typedName, TextView folderSeparators);
 
 }  // namespace skymarks

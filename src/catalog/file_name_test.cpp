@@ -22,6 +22,9 @@ TEST(FileName, NamesTriedForATypedName) {
       {"c:\\cats\\m31", "/\\", {"C:\\CATS\\M31.VNX", "c:\\cats\\M31.VNX"}},
       {"c:\\cats\\m31", "/", {"C:\\CATS\\M31.VNX"}},
       {"\xe4\xb5x", "/", {"\xe4\xb5X.VNX"}},  // only a to z change
+      // The long-path form where a backslash parts folders: its "?" is no wildcard.
+      {"\\\\?\\c:\\cats\\m31", "/\\", {"\\\\?\\C:\\CATS\\M31.VNX", "\\\\?\\c:\\cats\\M31.VNX"}},
+      {"\\\\?\\UNC\\host\\share\\M31", "/\\", {"\\\\?\\UNC\\HOST\\SHARE\\M31.VNX", "\\\\?\\UNC\\host\\share\\M31.VNX"}},
   };
   for (const Case& c : cases) EXPECT_EQ(sourceFileNames(c.typed, c.separators), c.names) << c.typed;
 }
@@ -36,6 +39,23 @@ TEST(FileName, NamesNeverOpened) {
       ADD_FAILURE() << typed;
     } catch (const Failure& f) {
       EXPECT_EQ(f.number, failure::badFileName) << typed;
+    }
+  }
+  // The long-path prefix is no wildcard only at the start of a name, and only
+  // where a backslash parts folders; a wildcard after it is still one.
+  const struct {
+    const char* typed;
+    const char* separators;
+  } wildcards[] = {
+      {"\\\\?\\c:\\cats\\m?1", "/\\"}, {"\\\\?\\c:\\cats\\*", "/\\"}, {"\\\\?\\?", "/\\"},
+      {"c:\\\\?\\m31", "/\\"}, {"\\\\?\\c:\\m31", "/"}, {"\\\\?/c:/m31", "/\\"},
+  };
+  for (const auto& c : wildcards) {
+    try {
+      sourceFileNames(c.typed, c.separators);
+      ADD_FAILURE() << c.typed;
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.number, failure::badFileName) << c.typed;
     }
   }
 }

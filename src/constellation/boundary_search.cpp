@@ -90,9 +90,11 @@ int countInBlock(const float* block, float x) {
   return std::countr_one(static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, high))));
 }
 #else
+// The same run from the bottom, key by key: what follows the first key above
+// x (in a bucketed search, the next levels' keys) is not counted.
 int countInBlock(const float* block, float x) {
   int count = 0;
-  for (int j = 0; j < blockSize; ++j) count += block[j] <= x;
+  while (count < blockSize && block[count] <= x) ++count;
   return count;
 }
 #endif

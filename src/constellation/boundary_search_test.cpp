@@ -2,6 +2,7 @@
 // row that the top-down search over the row texts returns, for every pair of
 // singles.
 #include "constellation/boundary_search.h"
+#include "text/bit_cast.h"
 #include "loaded_table.h"
 
 #include <gtest/gtest.h>
@@ -47,9 +48,9 @@ std::vector<float> limitProbes(bool rightAscension) {
       values.push_back(std::nextafter(limit, inf));
     }
   }
-  std::sort(values.begin(), values.end(), [](float a, float b) { return std::bit_cast<std::uint32_t>(a) < std::bit_cast<std::uint32_t>(b); });
+  std::sort(values.begin(), values.end(), [](float a, float b) { return bitCast<std::uint32_t>(a) < bitCast<std::uint32_t>(b); });
   values.erase(std::unique(values.begin(), values.end(),
-                           [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }),
+                           [](float a, float b) { return bitCast<std::uint32_t>(a) == bitCast<std::uint32_t>(b); }),
                values.end());
   return values;
 }
@@ -108,7 +109,7 @@ TEST(BoundarySearch, IndexAgreesOnMillionsOfRandomPositions) {
     raLimits.push_back(row.raHigh);
     decLimits.push_back(row.decLow);
   }
-  const auto anyBits = [&] { return std::bit_cast<float>(static_cast<std::uint32_t>(random())); };
+  const auto anyBits = [&] { return bitCast<float>(static_cast<std::uint32_t>(random())); };
   const auto between = [&](float low, float high) {
     return low + (high - low) * static_cast<float>(random() >> 8) * 0x1p-24f;
   };

@@ -1,6 +1,7 @@
 #include "constellation/equinox.h"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace skymarks {
 
@@ -12,6 +13,23 @@ bool allDigits(TextView text) {
   for (const char c : text)
     if (!isDigit(c)) return false;
   return true;
+}
+
+// The double nearest to a decimal text of digits, a point and digits:
+// std::from_chars, or std::strtod where the standard library has no
+// floating-point from_chars (Emscripten's libc++); both round to nearest.
+std::optional<double> decimalValue(const Text& number) {
+#if defined(__cpp_lib_to_chars)
+  double value = 0;
+  const auto parsed = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (parsed.ec != std::errc() || parsed.ptr != number.data() + number.size()) return std::nullopt;
+  return value;
+#else
+  char* end = nullptr;
+  const double value = std::strtod(number.c_str(), &end);
+  if (end != number.c_str() + number.size()) return std::nullopt;
+  return value;
+#endif
 }
 
 }  // namespace
@@ -36,9 +54,9 @@ std::optional<Equinox> parseEquinox(TextView text) {
   }
   if (fraction.size() > static_cast<size_t>(maxFractionDigits)) fraction = fraction.substr(0, maxFractionDigits);
   const Text number = Text(whole) + "." + (fraction.empty() ? Text("0") : Text(fraction));
-  double year = 0;
-  const auto parsed = std::from_chars(number.data(), number.data() + number.size(), year);
-  if (parsed.ec != std::errc() || parsed.ptr != number.data() + number.size()) return std::nullopt;
+  const std::optional<double> parsedYear = decimalValue(number);
+  if (!parsedYear) return std::nullopt;
+  const double year = *parsedYear;
   if (!(year >= 1000.0 && year <= 3000.0)) return std::nullopt;
   // A bare year: Besselian before 1984.0, Julian from then on (by its whole
   // years, so that 1983.99... stays Besselian however many nines it has).

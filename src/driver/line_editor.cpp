@@ -82,6 +82,12 @@ class Editor {
           finish();
           return ended(LineEnd::endOfInput);
         case KeyKind::breakKey:
+          // The echo's own terminal gets its row ended as the screen does,
+          // so that what comes next there starts on a row of its own.
+          if (echo_ && !sharesScreen_ && (cursor_.row != 0 || cursor_.column != 1)) {
+            addBytes(pending_, "\n");
+            showPending();
+          }
           return ended(LineEnd::breakKey);
         case KeyKind::redisplay:
           if (echo_) redisplay(startFreshRow());

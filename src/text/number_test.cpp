@@ -1,4 +1,5 @@
 #include "text/number.h"
+#include "text/bit_cast.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@
 namespace skymarks {
 namespace {
 
-std::uint32_t bitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
+std::uint32_t bitsOf(float value) { return bitCast<std::uint32_t>(value); }
 
 // The stored 32-bit pattern of a text's number, or the failure number.
 struct Stored {

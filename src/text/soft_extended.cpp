@@ -1,6 +1,8 @@
 // The software extended format (see soft_extended.h).
 #include "text/soft_extended.h"
 
+#include "text/bit_cast.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -222,7 +224,7 @@ bool operator==(const SoftExtended& left, const SoftExtended& right) { return (l
 float softToSingle(const SoftExtended& value) {
   static_assert(std::numeric_limits<float>::is_iec559, "float is the IEEE 754 32-bit format");
   const std::uint32_t sign = value.negative ? 0x80000000U : 0U;
-  if (value.kind == ExtendedKind::zero) return std::bit_cast<float>(sign);
+  if (value.kind == ExtendedKind::zero) return bitCast<float>(sign);
   if (value.kind != ExtendedKind::finite) throw Failure(failure::overflow);
   // Keep 24 bits, or fewer down in the subnormal range (least step 2^-149).
   const int top = value.exponent + 63;
@@ -232,7 +234,7 @@ float softToSingle(const SoftExtended& value) {
   const bool half = drop <= 64 && ((value.significand >> (drop - 1)) & 1) != 0;
   const bool rest = drop - 1 >= 64 ? value.significand != 0 : (value.significand << (65 - drop)) != 0;
   if (half && (rest || (kept & 1) != 0)) ++kept;
-  if (kept == 0) return std::bit_cast<float>(sign);
+  if (kept == 0) return bitCast<float>(sign);
   int width = std::bit_width(kept);
   if (width > 24) {  // rounded up to 2^24
     kept >>= 1;
@@ -241,10 +243,10 @@ float softToSingle(const SoftExtended& value) {
   }
   const int exponentOfTop = step + width - 1;
   if (exponentOfTop > 127) throw Failure(failure::overflow);
-  if (exponentOfTop < -126) return std::bit_cast<float>(sign | static_cast<std::uint32_t>(kept));  // subnormal
+  if (exponentOfTop < -126) return bitCast<float>(sign | static_cast<std::uint32_t>(kept));  // subnormal
   // A normal value has all 24 bits here (a subnormal one rounded up to the
   // smallest normal value has them too).
-  return std::bit_cast<float>(sign | static_cast<std::uint32_t>(exponentOfTop + 127) << 23 |
+  return bitCast<float>(sign | static_cast<std::uint32_t>(exponentOfTop + 127) << 23 |
                               (static_cast<std::uint32_t>(kept) & 0x7FFFFFU));
 }
 

@@ -22,12 +22,6 @@ import skymarks_run
 from skymarks_run import program_command
 
 
-def setUpModule():
-    if skymarks_run.UNDER_WINE:
-        raise unittest.SkipTest("the keys of a POSIX terminal: job control, signals, the terminal driver's CR and LF "
-                                "(the Windows console has test_windows_console)")
-
-
 PROGRAM = os.path.abspath(skymarks_run.PROGRAM)
 
 SOURCE = os.environ.get("SKYMARKS_SOURCE", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -83,7 +77,10 @@ class Shell:
     def __init__(self, case, name):
         folder = case.folder
         if not os.path.lexists(os.path.join(folder, "skymarks")):
-            os.symlink(PROGRAM, os.path.join(folder, "skymarks"))
+            if skymarks_run.UNDER_WINE:
+                case.write("skymarks", f"#!/bin/sh\nexec {PROGRAM_WORDS} \"$@\"\n".encode(), mode=0o755)
+            else:
+                os.symlink(PROGRAM, os.path.join(folder, "skymarks"))
         case.write(".shell.sh", f"PS1='$ ' exec {self.COMMANDS[name]}\n".encode())
         case.write(".begin", b"stty -g > .stty-before\n")
         case.write(".end", b'echo "rc=$1" > .rc.tmp; mv .rc.tmp .rc; stty -g > .stty-after; touch .done\n')
@@ -148,6 +145,7 @@ class PastedAnswers(SampleFolder):
                     line = "sh .begin; ./skymarks; sh .end $?"
                     session.run(line)
                     pane.wait_for_text(NAME_PROMPT)
+                    pane.wait_for_keys_taken()
                     head = ["$ " + line]
                 pane.send_bytes(PASTED_DIALOG)
                 self.expect_ending(pane)
@@ -194,6 +192,8 @@ class PastedAnswers(SampleFolder):
         ]
         for what, typed in cases:
             with self.subTest(what):
+                if typed.startswith(b"\x1b") and skymarks_run.UNDER_WINE:
+                    self.skipTest("the program runs under wine: its console takes Esc and a key for Alt and the key")
                 pane = self.start()
                 self.answer(pane, "SAMPLE", FIELD_PROMPT)
                 pane.type("9")
@@ -204,7 +204,7 @@ class PastedAnswers(SampleFolder):
                 self.answer(pane, "F", "N) > ")
                 self.expect_screen(pane, BANNER + [NAME_PROMPT + "SAMPLE", FIELD_PROMPT + "9", FIELD_PROMPT + "3",
                                                    WIDTH_PROMPT + "F", overwrite_all_prompt("3").rstrip()])
-                pane.keys("C-c")
+                self.answer(pane, "Y", COMPLETE)
                 self.expect_ending(pane)
 
 
@@ -586,3 +586,14 @@ class OutputRedirected(SampleFolder):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+# Under wine only the pastes run; the rest are the keys of a POSIX terminal:
+# job control, signals, the terminal driver's own keys (the Windows console
+# has test_windows_console).
+if skymarks_run.UNDER_WINE:
+    WINE_READY = {"PastedAnswers"}
+    for _name, _case in list(globals().items()):
+        if (isinstance(_case, type) and issubclass(_case, unittest.TestCase) and _name not in WINE_READY
+                and any(attribute.startswith("test") for attribute in vars(_case))):
+            globals()[_name] = unittest.skip("the program runs under wine: the keys of a POSIX terminal")(_case)

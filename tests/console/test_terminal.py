@@ -44,6 +44,9 @@ class LineEditing(TerminalTestCase):
                 pane = self.start()
                 for step in steps + ["!"]:
                     pane.press(step)
+                    # One key at a time, as a person types: the program reads
+                    # each before the next is sent.
+                    pane.wait_for_keys_read()
                 self.expect_screen(pane, BANNER + [NAME_PROMPT + echo + "!"], cursor_after(*BANNER, NAME_PROMPT + echo + "!"))
 
     def test_esc_erases_the_whole_answer(self):
@@ -53,9 +56,11 @@ class LineEditing(TerminalTestCase):
         pane.keys("Escape")
         self.expect_screen(pane, BANNER + [NAME_PROMPT.rstrip()], cursor_after(*BANNER, NAME_PROMPT))
         pane.keys("Escape")  # on an empty line: nothing happens
-        # An Esc is known as the Esc key only when nothing follows it within
-        # 50 ms; on an empty line there is nothing to see, so wait that long.
-        time.sleep(0.2)
+        # On an empty line there is nothing to see: wait until the program has
+        # read the Esc. Under wine its console takes an Esc read together with
+        # the next key for Alt and that key; the POSIX build takes an Esc and
+        # a key that starts no sequence for the two keys.
+        pane.wait_for_keys_read()
         pane.type("mycat")
         # What Enter hands on is only what was typed after Esc.
         self.answer(pane, "", FIELD_PROMPT)
@@ -278,6 +283,26 @@ class Endings(TerminalTestCase):
 
 
 class ScreenNotATerminal(TerminalTestCase):
+    def test_a_break_ends_the_row_of_the_echo_too(self):
+        # The typed keys echo on the terminal, the prompts go to the file: a
+        # break ends the row in both. (A job of its own: under wine the
+        # terminal's Ctrl+C is a signal, which the pane's shell would get too.)
+        pane = self.start(PROGRAM_WORDS + " > transcript", job_control=True)
+        transcript = os.path.join(self.folder, "transcript")
+
+        def written():
+            with open(transcript, "rb") as f:
+                return f.read().decode("latin-1")
+        pane.wait_until(lambda: os.path.exists(transcript) and written().endswith(NAME_PROMPT), "the name question")
+        pane.wait_for_keys_taken()
+        pane.type("myc")
+        self.expect_screen(pane, ["myc"])
+        pane.keys("C-c")
+        self.expect_ending(pane)
+        self.expect_screen(pane, ["myc"], (1, 2))
+        self.assertEqual(written(), "\n".join(BANNER) + "\n" + NAME_PROMPT + "\n")
+        self.assertIsNone(self.output())
+
     def test_keys_from_the_terminal_and_a_transcript_in_a_file(self):
         # With the screen redirected to a file, the typed lines are written
         # there as finished, and no bell or cursor movement is.
@@ -292,6 +317,7 @@ class ScreenNotATerminal(TerminalTestCase):
 
         expected = "\n".join(BANNER) + "\n" + NAME_PROMPT
         shows(expected)
+        pane.wait_for_keys_taken()
         pane.type("mycaX")
         pane.press(BACKSPACE)
         pane.type("t")

@@ -27,6 +27,7 @@ class WindowsConsole(TerminalTestCase):
         command = COMMAND if not modes else COMMAND[:-1] + [CONSOLE_MODE, ".modes", COMMAND[-1]]
         pane = self.start(" ".join(shlex.quote(part) for part in command), job_control=True)
         pane.wait_for_text(NAME_PROMPT)
+        pane.wait_for_keys_taken()
         return pane
 
     def expect_mode_restored(self, pane):
@@ -47,6 +48,7 @@ class WindowsConsole(TerminalTestCase):
         transcript = os.path.join(self.folder, "transcript")
         pane.wait_until(lambda: os.path.exists(transcript) and NAME_PROMPT.encode() in self.read(transcript),
                         "the name question in the transcript")
+        pane.wait_for_keys_taken()
         pane.type("a\u00e9\U0001F600b")
         self.expect_screen(pane, ["a??b"], (5, 1))
         pane.keys("Enter")

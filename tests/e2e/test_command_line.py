@@ -57,6 +57,8 @@ class Options(FolderTestCase):
         for arguments in (["--version"], ["--help"]):
             for where in ("/dev/full", "closed"):
                 with self.subTest(arguments=arguments, output=where):
+                    if where == "closed":
+                        self.skip_under_node("node puts /dev/null in place of a closed standard output")
                     with open("/dev/full", "wb") as full:
                         process = start_program(arguments, cwd=self.folder, stdin=subprocess.DEVNULL,
                                                 stdout=full if where == "/dev/full" else None, stderr=subprocess.PIPE,

@@ -23,7 +23,8 @@ import skymarks_run
 from fault_support import Dialog, close_fd, file_size_limit, mount_small_disk, unmount
 from skymarks_run import (BANNER, COMPLETE, FIELD_PROMPT, KEEP, NAME_PROMPT, PROGRAM, WIDTH_PROMPT, WORKING,
                           WRITE_ALL, WRITE_FAILURE, FolderTestCase, answers, catalog_line, catalog_lines, copied,
-                          program_command, skip_unless_posix_program, start_program, why_strace_cannot_trace)
+                          program_command, skip_under_node, skip_unless_posix_program, start_program,
+                          why_strace_cannot_trace)
 
 STALE = b"an older NEW.VNX\r\n"
 
@@ -165,6 +166,8 @@ class ScreenGone(FolderTestCase):
         }
         for what, streams in cases.items():
             with self.subTest(what):
+                if what == "closed":
+                    self.skip_under_node("node puts /dev/null in place of a closed standard output")
                 self.write("MYCAT.VNX", b"AB\r\n")
                 self.write("NEW.VNX", STALE)
                 self.run_program(answers(b"mycat", *KEEP), **streams())
@@ -283,6 +286,8 @@ class EndOfInput(FolderTestCase):
         for what, (streams, line) in cases.items():
             for before in (STALE, None):
                 with self.subTest(what, stale_output=before is not None):
+                    if what == "closed":
+                        self.skip_under_node("node puts /dev/null in place of a closed standard input")
                     if before is None:
                         os.remove(self.path("NEW.VNX"))
                     else:
@@ -441,6 +446,7 @@ def built_with_address_sanitizer():
 
 
 @skip_unless_posix_program("address-space limits (prlimit)")
+@skip_under_node("node itself cannot start within address-space limits of a few MiB")
 class OutOfMemory(FolderTestCase):
     """Runs on a 200,000-line catalog with the address space limited to
     5.2-9 MiB: wherever the memory runs out after the dialog, the message is
@@ -505,6 +511,7 @@ class IgnoredBreak(FolderTestCase):
     """A SIGINT found ignored (`trap "" INT`, as a shell without job control
     starts a background job) stays ignored: the run goes on to its end."""
 
+    @skip_under_node("node sets SIGINT's handling of its own, so a SIGINT found ignored does not stay so")
     def test_a_sigint_from_outside_is_ignored(self):
         self.write("MYCAT.VNX", catalog_line("Sirius", "HD 48915", "6.6917", "-16.5461"))
         # What `sh -c 'trap "" INT; exec skymarks'` does before the program starts.

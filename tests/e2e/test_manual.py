@@ -10,7 +10,7 @@ import unittest
 import zipfile
 
 from skymarks_run import (COMPLETE, PROGRAM, SAMPLE_ANSWERS, SOURCE, UNDER_WINE, FolderTestCase, answers,
-                          program_command, project_version, skip_unless_posix_program)
+                          program_command, project_version, skip_under_node, skip_unless_posix_program)
 
 PAGE = os.path.join(SOURCE, "docs", "skymarks.1")
 EXAMPLES = os.path.join(SOURCE, "examples")
@@ -119,6 +119,7 @@ class TrackedFiles(unittest.TestCase):
 
 class Installation(unittest.TestCase):
     @skip_unless_posix_program("the Windows build installs as its zip lays it out (WindowsPackage)")
+    @skip_under_node("the web build is delivered as skymarks.js and skymarks.html, not installed")
     def test_install_puts_program_and_manual_under_the_prefix(self):
         build_dir = os.path.dirname(os.path.abspath(PROGRAM))
         with tempfile.TemporaryDirectory(prefix="skymarks-install-") as prefix:
@@ -147,11 +148,16 @@ class WindowsPackage(unittest.TestCase):
             self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
             top = f"skymarks-{project_version()}-win64"
             with zipfile.ZipFile(os.path.join(out, top + ".zip")) as package:
-                self.assertEqual(sorted(package.namelist()),
-                                 [f"{top}/LICENSE.txt", f"{top}/README.txt", f"{top}/skymarks.exe",
-                                  f"{top}/skymarks.txt"])
+                shipped_page = os.environ.get("SKYMARKS_PAGE")
+                names = [f"{top}/LICENSE.txt", f"{top}/README.txt", f"{top}/skymarks.exe", f"{top}/skymarks.txt"]
+                if shipped_page:
+                    names = sorted(names + [f"{top}/skymarks.html"])
+                self.assertEqual(sorted(package.namelist()), names)
                 program, readme, licence, manual = (package.read(f"{top}/{name}") for name in
                                                     ("skymarks.exe", "README.txt", "LICENSE.txt", "skymarks.txt"))
+                if shipped_page:
+                    with open(shipped_page, "rb") as built:
+                        self.assertEqual(package.read(f"{top}/skymarks.html"), built.read())
         with open(PROGRAM, "rb") as built, open(README, "rb") as source, open(LICENSE, "rb") as terms:
             self.assertEqual(program, built.read())
             self.assertEqual(readme, source.read())

@@ -38,7 +38,9 @@ class WindowsNames(FolderTestCase):
         cases = ["Cats\\mycat", "cats/mycat", "CATS\\MyCat", ".\\cats\\..\\Cats\\mycat",
                  windows_path(os.path.join(self.folder, "Cats", "mycat")),
                  windows_path(os.path.join(self.folder, "cats", "mycat")).lower(),
-                 "Z:Cats\\mycat"]  # the drive's current folder: the run's own
+                 "Z:Cats\\mycat",  # the drive's current folder: the run's own
+                 # The long-path form: its "?" is no wildcard.
+                 "\\\\?\\" + windows_path(os.path.join(self.folder, "Cats", "mycat"))]
         for typed in cases:
             with self.subTest(typed):
                 if os.path.exists(os.path.join(self.folder, "NEW.VNX")):

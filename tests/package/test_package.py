@@ -1,6 +1,7 @@
 """The Debian package made by `cpack -G DEB` from a Release build folder
-(SKYMARKS_BUILD): its name, its files, what lintian says of it, and, as root,
-the sample conversion with the program it installs.
+(SKYMARKS_BUILD): its name, its files (the page among them when the build was
+given one, SKYMARKS_PAGE), what lintian says of it, and, as root, the sample
+conversion with the program it installs.
 
     SKYMARKS_BUILD=build-test/release PYTHONPATH=tests/support \\
         python3 -m unittest discover -v -s tests/package
@@ -16,6 +17,15 @@ from skymarks_run import COMPLETE, SAMPLE_ANSWERS, SOURCE, answers, project_vers
 
 BUILD = os.path.abspath(os.environ.get("SKYMARKS_BUILD", os.path.join(SOURCE, "build")))
 EXAMPLES = os.path.join(SOURCE, "examples")
+
+
+def configured_page():
+    """The page (skymarks.html) the build was given to ship, or None."""
+    with open(os.path.join(BUILD, "CMakeCache.txt")) as cache:
+        for line in cache:
+            if line.startswith("SKYMARKS_PAGE:"):
+                return line.split("=", 1)[1].strip() or None
+    return None
 
 
 def run(*command, **kwargs):
@@ -68,15 +78,22 @@ class DebianPackage(unittest.TestCase):
                 files[path] = mode
             else:
                 self.assertEqual(mode, "drwxr-xr-x", line)
-        self.assertEqual(files, {
+        expected = {
             "./usr/bin/skymarks": "-rwxr-xr-x",
             "./usr/share/man/man1/skymarks.1.gz": "-rw-r--r--",
             "./usr/share/doc/skymarks/copyright": "-rw-r--r--",
             "./usr/share/doc/skymarks/changelog.gz": "-rw-r--r--",
-        })
+        }
+        if configured_page():
+            expected["./usr/share/skymarks/skymarks.html"] = "-rw-r--r--"
+        self.assertEqual(files, expected)
         unpacked = os.path.join(self.work, "unpacked")
         done = run("dpkg-deb", "--extract", self.package, unpacked)
         self.assertEqual(done.returncode, 0, done.stderr)
+        if configured_page():
+            with open(os.path.join(unpacked, "usr/share/skymarks/skymarks.html"), "rb") as shipped, \
+                    open(configured_page(), "rb") as built:
+                self.assertEqual(shipped.read(), built.read())
         with gzip.open(os.path.join(unpacked, "usr/share/man/man1/skymarks.1.gz")) as page, \
                 open(os.path.join(SOURCE, "docs", "skymarks.1"), "rb") as source:
             self.assertEqual(page.read(), source.read())

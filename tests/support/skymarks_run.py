@@ -6,11 +6,16 @@ whole command line that starts it, split as a shell would split it (such as
 start_program, so that one variable moves the whole suite. SKYMARKS_UNDER_WINE
 says the program runs under wine: the cases that need a POSIX program of their
 own (file-size limits, runs as another user, /proc, FIFOs, signals) are then
-skipped with their reason."""
+skipped with their reason. SKYMARKS_UNDER_NODE says the program is
+skymarks.js under node: the few cases that node cannot give (file locks, a
+closed standard stream, the build folder's installation) are skipped with
+theirs."""
+import atexit
 import os
 import re
 import shlex
 import shutil
+import stat
 import subprocess
 import tempfile
 import unittest
@@ -20,6 +25,7 @@ if os.sep in PROGRAM:
     PROGRAM = os.path.abspath(PROGRAM)  # the runs start in other folders
 COMMAND = shlex.split(os.environ.get("SKYMARKS_COMMAND", "")) or [PROGRAM]
 UNDER_WINE = bool(os.environ.get("SKYMARKS_UNDER_WINE"))
+UNDER_NODE = bool(os.environ.get("SKYMARKS_UNDER_NODE"))
 SOURCE = os.environ.get("SKYMARKS_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
 
 NOBODY = 65534
@@ -55,14 +61,61 @@ def program_command(*arguments):
     return COMMAND + list(arguments)
 
 
+def _reachable_by_others(path):
+    """True when a user other than the owner can read `path` (and run it):
+    every folder on its way lets others through."""
+    path = os.path.abspath(path)
+    if not os.stat(path).st_mode & stat.S_IROTH:
+        return False
+    folder = os.path.dirname(path)
+    while True:
+        if not os.stat(folder).st_mode & stat.S_IXOTH:
+            return False
+        parent = os.path.dirname(folder)
+        if parent == folder:
+            return True
+        folder = parent
+
+
+_COPIES_FOR_NOBODY = {}
+
+
+def _command_for_nobody(command):
+    """`command` with each file in it that nobody cannot reach (a checkout
+    under /root, 0700) replaced by a copy in a folder that nobody can read."""
+    given = []
+    for part in command:
+        if os.path.isabs(part) and os.path.isfile(part) and not _reachable_by_others(part):
+            if part not in _COPIES_FOR_NOBODY:
+                folder = tempfile.mkdtemp(prefix="skymarks-for-nobody-")
+                os.chmod(folder, 0o755)
+                atexit.register(shutil.rmtree, folder, True)
+                copy = os.path.join(folder, os.path.basename(part))
+                shutil.copy2(part, copy)
+                os.chmod(copy, 0o755)
+                _COPIES_FOR_NOBODY[part] = copy
+            part = _COPIES_FOR_NOBODY[part]
+        given.append(part)
+    return given
+
+
 def start_program(arguments=(), **popen):
-    """Starts the program; `popen` as subprocess.Popen takes it."""
-    return subprocess.Popen(program_command(*arguments), **popen)
+    """Starts the program; `popen` as subprocess.Popen takes it. A run as
+    nobody starts a copy of the program that nobody can reach."""
+    command = program_command(*arguments)
+    if popen.get("preexec_fn") is as_nobody:
+        command = _command_for_nobody(command)
+    return subprocess.Popen(command, **popen)
 
 
 def skip_unless_posix_program(reason):
     """Skips a test (or a class of them) that only a POSIX program can pass."""
     return unittest.skipIf(UNDER_WINE, f"the program runs under wine: {reason}")
+
+
+def skip_under_node(reason):
+    """Skips a test (or a class of them) that skymarks.js under node cannot pass."""
+    return unittest.skipIf(UNDER_NODE, f"the program runs under node: {reason}")
 
 
 def as_bytes(text):
@@ -223,6 +276,11 @@ class FolderTestCase(unittest.TestCase):
         """Skips the current test or table case under wine."""
         if UNDER_WINE:
             self.skipTest(f"the program runs under wine: {reason}")
+
+    def skip_under_node(self, reason):
+        """Skips the current test or table case under node."""
+        if UNDER_NODE:
+            self.skipTest(f"the program runs under node: {reason}")
 
     def assert_clean_end(self, run):
         """What every ending must show: exit status 0, no signal, nothing on

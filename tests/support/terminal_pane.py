@@ -5,10 +5,13 @@ The pane's shell script notes `stty -g` before and after the program and its
 exit status, so every ending can be checked to leave the terminal as it was
 found.
 """
+import fcntl
 import itertools
 import os
 import shlex
+import struct
 import subprocess
+import termios
 import time
 
 import skymarks_run
@@ -111,6 +114,37 @@ class Pane:
         tty = self.tmux("display-message", "-p", "#{pane_tty}").strip()
         return subprocess.run(["stty", "-g", "-F", tty], check=True, capture_output=True, text=True).stdout
 
+    def keys_taken(self):
+        """True once the program reads the pane's keys one at a time: the
+        terminal neither echoes them nor holds them back for a line any more.
+        Wine's console takes the terminal only when the program first asks it
+        about input, which may come after the first prompt shows; a key typed
+        before is echoed and edited by the terminal behind the console's back."""
+        tty = self.tmux("display-message", "-p", "#{pane_tty}").strip()
+        fd = os.open(tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            local_modes = termios.tcgetattr(fd)[3]
+        finally:
+            os.close(fd)
+        return local_modes & (termios.ICANON | termios.ECHO) == 0
+
+    def keys_read(self):
+        """True when the program has read every key sent to the pane: none
+        waits in the terminal's input queue."""
+        tty = self.tmux("display-message", "-p", "#{pane_tty}").strip()
+        fd = os.open(tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            waiting = struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+        finally:
+            os.close(fd)
+        return waiting == 0
+
+    def wait_for_keys_read(self):
+        self.wait_until(self.keys_read, "the program to read the keys sent")
+
+    def wait_for_keys_taken(self):
+        self.wait_until(self.keys_taken, "the program to take the terminal's keys")
+
     def settings_before(self):
         with open(os.path.join(self.folder, ".stty-before")) as f:
             return f.read()
@@ -200,6 +234,7 @@ class TerminalTestCase(FolderTestCase):
         self.addCleanup(pane.close)
         if command is None:
             pane.wait_for_text("\n".join(rows_of(NAME_PROMPT, columns=columns)))
+            pane.wait_for_keys_taken()
         return pane
 
     def answer(self, pane, typed, next_text):

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "failure.h"
+#include "text/bit_cast.h"
 #include "text/number.h"
 #include "splitmix.h"
 
@@ -619,7 +620,7 @@ TEST(NumberDifferential, GeneratedTexts) {
     std::optional<std::uint32_t> stored;
     int failure = 0;
     try {
-      stored = std::bit_cast<std::uint32_t>(toSingle(value));
+      stored = bitCast<std::uint32_t>(toSingle(value));
     } catch (const Failure& f) {
       failure = f.number;
     }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "failure.h"
+#include "text/bit_cast.h"
 #include "text/number.h"
 #include "splitmix.h"
 
@@ -112,7 +113,7 @@ TEST(SoftExtended, ArithmeticRoundsLikeTheHardwareFormat) {
       ASSERT_EQ(softFailure, failure::overflow) << where();
     } else {
       ASSERT_EQ(softFailure, 0) << where();
-      ASSERT_EQ(std::bit_cast<std::uint32_t>(softToSingle(a.soft)), std::bit_cast<std::uint32_t>(hard)) << where();
+      ASSERT_EQ(bitCast<std::uint32_t>(softToSingle(a.soft)), bitCast<std::uint32_t>(hard)) << where();
     }
   }
 }
@@ -145,9 +146,9 @@ TEST(SoftExtended, ConversionsMatchTheHardwareFormat) {
       ASSERT_EQ(softFailure, 0);
       ASSERT_EQ(softToWholeNumber(v.soft), static_cast<int>(rounded)) << shown(softParts(v.soft));
     }
-    const float f = std::bit_cast<float>(static_cast<std::uint32_t>(rnd.next()));
+    const float f = bitCast<float>(static_cast<std::uint32_t>(rnd.next()));
     ASSERT_TRUE(same(static_cast<SoftExtended>(f), static_cast<long double>(f)) || std::isnan(f));
-    const double d = std::bit_cast<double>(rnd.next());
+    const double d = bitCast<double>(rnd.next());
     ASSERT_TRUE(same(static_cast<SoftExtended>(d), static_cast<long double>(d)) || std::isnan(d));
     const std::int64_t i = static_cast<std::int64_t>(rnd.next()) >> rnd.between(0, 63);
     ASSERT_TRUE(same(static_cast<SoftExtended>(i), static_cast<long double>(i)));

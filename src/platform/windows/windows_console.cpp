@@ -158,7 +158,15 @@ Key keyOf(const KEY_EVENT_RECORD& event) {
 
 class WindowsKeyboard final : public Keyboard, private ModeSteps {
  public:
-  explicit WindowsKeyboard(HANDLE handle) : handle_(handle), isConsole_(isConsole(handle)) {}
+  explicit WindowsKeyboard(HANDLE handle) : handle_(handle), isConsole_(isConsole(handle)) {
+    // A console that stands for a terminal (wine's) takes the terminal's keys
+    // only once a program first looks at its input; until then the terminal
+    // echoes and edits them itself, behind the console's back. Looked at
+    // here, before anything is shown, it takes them before a prompt shows.
+    INPUT_RECORD record{};
+    DWORD waiting = 0;
+    if (isConsole_) ::PeekConsoleInputW(handle_, &record, 1, &waiting);
+  }
   ~WindowsKeyboard() override { setMode(KeyboardMode::asFound); }
 
   bool isTerminal() const override { return isConsole_; }
@@ -192,6 +200,15 @@ class WindowsKeyboard final : public Keyboard, private ModeSteps {
         key = Key{KeyKind::character, typedByte(event.uChar.UnicodeChar)};
       }
       if (key.kind == KeyKind::none) continue;
+      // A CR LF typed or pasted into a terminal reaches wine's console as
+      // Return (CR) and then Ctrl+Return (LF): that LF is part of the Enter
+      // before it, as a terminal's CR LF is, and is dropped when it is read.
+      const bool enterKey = key.kind == KeyKind::enter && event.bKeyDown;
+      if (enterKey && event.uChar.UnicodeChar == lineFeed && afterCarriageReturn_) {
+        afterCarriageReturn_ = false;
+        continue;
+      }
+      afterCarriageReturn_ = enterKey && event.uChar.UnicodeChar == carriageReturn;
       // A key held down may come as one event for several presses.
       const WORD count = event.bKeyDown ? event.wRepeatCount : 1;
       repeated_ = key;
@@ -259,6 +276,7 @@ class WindowsKeyboard final : public Keyboard, private ModeSteps {
   DWORD found_ = 0;
   Key repeated_;
   int repeats_ = 0;
+  bool afterCarriageReturn_ = false;  // the last key was Return as a CR
 };
 
 }  // namespace

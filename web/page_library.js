@@ -1,0 +1,19 @@
+// The worker's side of the core's entry (src/platform/web/page_entry.cpp):
+// each call goes to Module.skymarksPage, which the worker sets up.
+mergeInto(LibraryManager.library, {
+  skymarks_open_source: function () {
+    return Module['skymarksPage'].openSource();
+  },
+  skymarks_read_block: function (buffer, size) {
+    return Module['skymarksPage'].readBlock(buffer, size);
+  },
+  skymarks_write_bytes: function (bytes, size) {
+    Module['skymarksPage'].writeBytes(bytes, size);
+  },
+  skymarks_outcome: function (completed, message, messageSize, transcript, transcriptSize) {
+    Module['skymarksPage'].outcome(completed, message, messageSize, transcript, transcriptSize);
+  },
+  skymarks_count: function (abbreviation, name, lines) {
+    Module['skymarksPage'].count(abbreviation, name, lines);
+  },
+});
