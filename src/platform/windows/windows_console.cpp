@@ -2,6 +2,7 @@
 #include "failure.h"
 #include "platform/control_bytes.h"
 #include "platform/keyboard_mode.h"
+#include "platform/windows/windows_console_mode.h"
 #include "platform/windows/windows_system.h"
 
 namespace skymarks {
@@ -247,33 +248,14 @@ class WindowsKeyboard final : public Keyboard, private ModeSteps {
     }
   }
 
-  // The steps between modes. Single keys, not echoed by the console. Line
-  // editing also takes Ctrl+C as a key (Ctrl+Break stays the control
-  // handler's) and keys as key codes rather than escape sequences; the quiet
-  // mode leaves Ctrl+C a break.
-  bool enter(KeyboardMode mode) override {
-    if (mode_ == KeyboardMode::asFound && !::GetConsoleMode(handle_, &found_)) return false;
-    DWORD changed = found_ & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
-    if (mode == KeyboardMode::lineEditing) {
-      changed &= ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
-    }
-    keepConsoleMode(handle_, found_);
-    if (!::SetConsoleMode(handle_, changed)) {
-      leave();
-      return false;
-    }
-    return true;
-  }
+  // The console's owner takes the steps between modes.
+  bool enter(KeyboardMode mode) override { return consoleEnter(handle_, mode); }
+  void leave() override { consoleLeave(); }
 
-  void leave() override {
-    ::SetConsoleMode(handle_, found_);
-    forgetConsoleMode();
-  }
 
   HANDLE handle_;
   bool isConsole_;
   KeyboardMode mode_ = KeyboardMode::asFound;
-  DWORD found_ = 0;
   Key repeated_;
   int repeats_ = 0;
   bool afterCarriageReturn_ = false;  // the last key was Return as a CR

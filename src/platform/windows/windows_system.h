@@ -37,8 +37,8 @@ UINT typedCodePage();
 
 /// Installs the console control handler: Ctrl+C and Ctrl+Break note a break
 /// and signal breakEvent(); a closing console, a log-off or a shut-down puts
-/// the kept console mode back before the program is ended. A crash or an
-/// abort puts it back too.
+/// the console's mode back (through its owner, windows_console_mode.h) before
+/// the program is ended. A crash or an abort puts it back too.
 void installBreakHandling();
 
 /// True once a break has come.
@@ -47,10 +47,5 @@ bool breakSignalled();
 /// Signalled (and left so) when a break comes: key waits wait on it too.
 HANDLE breakEvent();
 
-/// Notes the mode `found` that the console input `input` must get back if
-/// the program is ended by the system (call it before changing the mode).
-void keepConsoleMode(HANDLE input, DWORD found);
-/// The mode noted has been put back.
-void forgetConsoleMode();
 
 }  // namespace skymarks
