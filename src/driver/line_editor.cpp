@@ -1,7 +1,5 @@
 #include "driver/line_editor.h"
 
-#include "failure.h"
-
 namespace skymarks {
 
 namespace {
