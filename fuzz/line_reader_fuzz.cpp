@@ -29,7 +29,6 @@
 
 namespace {
 
-using skymarks::CatalogLine;
 using skymarks::Failure;
 using skymarks::Text;
 using skymarks::TextView;
@@ -125,7 +124,6 @@ void checkReading(TextView content, const RuleLines& rules, const Reading& readi
   MemorySource file(content, reading);
   skymarks::LineReader source;
   skymarks::startLineReader(source, file, reading.blockSize);
-  CatalogLine line = "left over";
   size_t n = 0;
   int failure = 0;
   try {
@@ -134,14 +132,14 @@ void checkReading(TextView content, const RuleLines& rules, const Reading& readi
       if ((reading.extraEndTests >> (n % 32)) & 1u) {
         if (skymarks::readerAtEnd(source)) fail("end test changed its answer", reading, n);
       }
-      skymarks::readLine(source, line);
+      const skymarks::LineInBlock line = skymarks::readLine(source);
       if (n >= rules.lines.size()) fail("more lines than the rules give", reading, n);
-      if (TextView(line) != rules.lines[n]) fail("the line differs from the rules", reading, n);
+      if (TextView(line.data(), line.size()) != rules.lines[n]) fail("the line differs from the rules", reading, n);
     }
     if (!skymarks::readerAtEnd(source)) fail("end test changed its answer at the end", reading, n);
     // Reading past the end fails.
     try {
-      skymarks::readLine(source, line);
+      skymarks::readLine(source);
       fail("a line read past the end", reading, n);
     } catch (const Failure& f) {
       if (f.number != skymarks::failure::readPastEnd) fail("wrong failure past the end", reading, n);

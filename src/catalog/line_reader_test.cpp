@@ -33,11 +33,10 @@ std::pair<std::vector<std::string>, int> readAll(const std::string& content, siz
   LineReader reader;
   startLineReader(reader, source, blockSize);
   std::vector<std::string> lines;
-  CatalogLine line;
   try {
     while (!readerAtEnd(reader)) {
-      readLine(reader, line);
-      lines.push_back(line);
+      const LineInBlock line = readLine(reader);
+      lines.emplace_back(line.data(), line.size());
     }
   } catch (const Failure& f) {
     return {lines, f.number};

@@ -17,9 +17,8 @@ WholeNumber columnAfter(int column, int offset) {
 
 }  // namespace
 
-void updateNameField(const CatalogLine& lineAsRead, const ConversionOptions& options,
-                     ConstellationLookup& lookup, CatalogLine& updated) {
-  updated = lineAsRead;
+void writeNameField(LineInBlock line, const ConversionOptions& options, ConstellationLookup& lookup) {
+  const TextView lineAsRead(line.data(), line.size());
   const int column = options.fieldColumn;
 
   const bool blank = textEquals(sliceText(lineAsRead, column, nameFieldWidth), blankField);
@@ -29,21 +28,27 @@ void updateNameField(const CatalogLine& lineAsRead, const ConversionOptions& opt
     lookUpConstellation(lookup, lineAsRead);
     const TextView match = lookup.matchText;
     if (options.nameWidth == abbreviationLength) {
-      overlayText(updated, column, abbreviationLength, sliceText(match, matchAbbreviationColumn, abbreviationLength));
-      overlayText(updated, columnAfter(column, abbreviationLength), textLength(afterAbbreviation), afterAbbreviation);
+      overlayText(line, column, abbreviationLength, sliceText(match, matchAbbreviationColumn, abbreviationLength));
+      overlayText(line, columnAfter(column, abbreviationLength), textLength(afterAbbreviation), afterAbbreviation);
     } else {
-      overlayText(updated, column, nameFieldWidth, sliceText(match, matchNameColumn, constellationNameLength));
+      overlayText(line, column, nameFieldWidth, sliceText(match, matchNameColumn, constellationNameLength));
     }
     return;
   }
 
   if (textLength(options.suffixPrefix) > 0 &&
-      textEquals(sliceText(updated, column, textLength(options.suffixPrefix)), options.suffixPrefix)) {
+      textEquals(sliceText(lineAsRead, column, textLength(options.suffixPrefix)), options.suffixPrefix)) {
     lookUpConstellation(lookup, lineAsRead);
     // The field's last three columns.
-    overlayText(updated, columnAfter(column, nameFieldWidth - abbreviationLength), abbreviationLength,
+    overlayText(line, columnAfter(column, nameFieldWidth - abbreviationLength), abbreviationLength,
                 sliceText(lookup.matchText, matchAbbreviationColumn, abbreviationLength));
   }
+}
+
+void updateNameField(const CatalogLine& lineAsRead, const ConversionOptions& options,
+                     ConstellationLookup& lookup, CatalogLine& updated) {
+  updated = lineAsRead;
+  writeNameField(updated, options, lookup);
 }
 
 }  // namespace skymarks
