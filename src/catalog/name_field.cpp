@@ -1,5 +1,7 @@
 #include "catalog/name_field.h"
 
+#include <cstring>
+
 #include "catalog/catalog_layout.h"
 
 namespace skymarks {
@@ -15,15 +17,28 @@ WholeNumber columnAfter(int column, int offset) {
   return toWholeNumber(static_cast<Extended>(column) + offset);
 }
 
+/// True when the field at `column` of `line` is there whole and all blanks:
+/// a compare of a fixed length, which needs no call.
+bool blankFieldAt(TextView line, int column) {
+  const TextView field = sliceText(line, column, nameFieldWidth);
+  return field.size() == blankField.size() && std::memcmp(field.data(), blankField.data(), blankField.size()) == 0;
+}
+
+/// True when the columns of `line` from `column` on begin with `prefix`
+/// (always, for an empty prefix).
+bool startsWithAt(TextView line, int column, TextView prefix) {
+  return prefix.empty() || textEquals(sliceText(line, column, textLength(prefix)), prefix);
+}
+
 }  // namespace
 
 void writeNameField(LineInBlock line, const ConversionOptions& options, ConstellationLookup& lookup) {
   const TextView lineAsRead(line.data(), line.size());
   const int column = options.fieldColumn;
 
-  const bool blank = textEquals(sliceText(lineAsRead, column, nameFieldWidth), blankField);
-  const bool overwrite = blank || textEquals(sliceText(lineAsRead, column, textLength(options.overwritePrefix)),
-                                             options.overwritePrefix);
+  // A field is overwritten when it begins with the typed text (every field,
+  // when nothing was typed) or is blank; the cheaper test comes first.
+  const bool overwrite = startsWithAt(lineAsRead, column, options.overwritePrefix) || blankFieldAt(lineAsRead, column);
   if (overwrite) {
     lookUpConstellation(lookup, lineAsRead);
     const TextView match = lookup.matchText;
@@ -36,8 +51,7 @@ void writeNameField(LineInBlock line, const ConversionOptions& options, Constell
     return;
   }
 
-  if (textLength(options.suffixPrefix) > 0 &&
-      textEquals(sliceText(lineAsRead, column, textLength(options.suffixPrefix)), options.suffixPrefix)) {
+  if (textLength(options.suffixPrefix) > 0 && startsWithAt(lineAsRead, column, options.suffixPrefix)) {
     lookUpConstellation(lookup, lineAsRead);
     // The field's last three columns.
     overlayText(line, columnAfter(column, nameFieldWidth - abbreviationLength), abbreviationLength,

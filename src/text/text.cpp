@@ -17,7 +17,7 @@ TextView sliceText(TextView text, int start, int length) {
 void overlayText(std::span<char> target, int start, int length, TextView replacement) {
   if (start < 1 || length < 0) throw Failure(failure::badArgument);
   const int room = static_cast<int>(target.size()) - start + 1;
-  const int count = std::min({textLength(replacement), length, room});
+  const int count = std::min(std::min(textLength(replacement), length), room);
   // The replacement may be a view into the target itself: move, not copy.
   if (count >= 1) Text::traits_type::move(target.data() + (start - 1), replacement.data(), static_cast<size_t>(count));
 }
