@@ -25,9 +25,16 @@ bool blankFieldAt(TextView line, int column) {
 }
 
 /// True when the columns of `line` from `column` on begin with `prefix`
-/// (always, for an empty prefix).
+/// (always, for an empty prefix). Compared byte by byte, since a field
+/// usually differs from the typed text in its first byte.
 bool startsWithAt(TextView line, int column, TextView prefix) {
-  return prefix.empty() || textEquals(sliceText(line, column, textLength(prefix)), prefix);
+  if (prefix.empty()) return true;
+  const TextView columns = sliceText(line, column, textLength(prefix));
+  if (columns.size() != prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (columns[i] != prefix[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
