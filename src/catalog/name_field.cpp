@@ -44,7 +44,7 @@ void writeNameField(LineInBlock line, const ConversionOptions& options, Constell
   const int column = options.fieldColumn;
 
   // A field is overwritten when it begins with the typed text (every field,
-  // when nothing was typed) or is blank; the cheaper test comes first.
+  // when nothing was typed) or is blank; nothing typed decides at once.
   const bool overwrite = startsWithAt(lineAsRead, column, options.overwritePrefix) || blankFieldAt(lineAsRead, column);
   if (overwrite) {
     lookUpConstellation(lookup, lineAsRead);
