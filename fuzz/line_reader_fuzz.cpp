@@ -5,7 +5,9 @@
 // Every input is read three ways, each reading compared line by line with the
 // rules as it goes: in one-byte blocks; in the block size and with the short
 // reads the input chooses, asking the end test again here and there; and in
-// the program's 65,536-byte blocks. When a run of letters near the
+// the program's 65,536-byte blocks. It is also read as the conversion loop
+// reads, in batches of the lines the block holds, each line compared once its
+// batch is over: in the chosen block size and reads, and in 65,536-byte blocks. When a run of letters near the
 // 32,750-character limit stands in front, a fourth reading gives one byte a
 // read around the limit.
 //
@@ -29,7 +31,6 @@
 
 namespace {
 
-using skymarks::CatalogLine;
 using skymarks::Failure;
 using skymarks::Text;
 using skymarks::TextView;
@@ -125,7 +126,6 @@ void checkReading(TextView content, const RuleLines& rules, const Reading& readi
   MemorySource file(content, reading);
   skymarks::LineReader source;
   skymarks::startLineReader(source, file, reading.blockSize);
-  CatalogLine line = "left over";
   size_t n = 0;
   int failure = 0;
   try {
@@ -134,14 +134,14 @@ void checkReading(TextView content, const RuleLines& rules, const Reading& readi
       if ((reading.extraEndTests >> (n % 32)) & 1u) {
         if (skymarks::readerAtEnd(source)) fail("end test changed its answer", reading, n);
       }
-      skymarks::readLine(source, line);
+      const skymarks::LineInBlock line = skymarks::readLine(source);
       if (n >= rules.lines.size()) fail("more lines than the rules give", reading, n);
-      if (TextView(line) != rules.lines[n]) fail("the line differs from the rules", reading, n);
+      if (TextView(line.data(), line.size()) != rules.lines[n]) fail("the line differs from the rules", reading, n);
     }
     if (!skymarks::readerAtEnd(source)) fail("end test changed its answer at the end", reading, n);
     // Reading past the end fails.
     try {
-      skymarks::readLine(source, line);
+      skymarks::readLine(source);
       fail("a line read past the end", reading, n);
     } catch (const Failure& f) {
       if (f.number != skymarks::failure::readPastEnd) fail("wrong failure past the end", reading, n);
@@ -151,6 +151,44 @@ void checkReading(TextView content, const RuleLines& rules, const Reading& readi
   }
   if (n != rules.lines.size()) fail("fewer lines than the rules give", reading, n);
   if (failure != rules.failure) fail("the reading ends other than the rules say", reading, n);
+}
+
+// Reads the whole content as the conversion loop does: in batches of the
+// lines the block holds whole, each batch begun with the end test and
+// readLine, and compares each line with the rules only once its batch is
+// over, when the bytes handed out must still be as they were read.
+void checkBatchReading(TextView content, const RuleLines& rules, const Reading& reading) {
+  MemorySource file(content, reading);
+  skymarks::LineReader source;
+  skymarks::startLineReader(source, file, reading.blockSize);
+  std::vector<skymarks::LineInBlock> batch;
+  size_t n = 0;  // lines compared
+  int failure = 0;
+  const auto endBatch = [&] {
+    for (const skymarks::LineInBlock& line : batch) {
+      if (n >= rules.lines.size()) fail("more lines than the rules give, in batches", reading, n);
+      if (TextView(line.data(), line.size()) != rules.lines[n]) fail("a line of a batch differs from the rules", reading, n);
+      ++n;
+    }
+    batch.clear();
+  };
+  try {
+    for (;;) {
+      skymarks::LineInBlock line;
+      if (skymarks::takeLineInBlock(source, line)) {
+        batch.push_back(line);
+        continue;
+      }
+      endBatch();
+      if (skymarks::readerAtEnd(source)) break;
+      batch.push_back(skymarks::readLine(source));
+    }
+  } catch (const Failure& f) {
+    failure = f.number;
+  }
+  endBatch();
+  if (n != rules.lines.size()) fail("fewer lines than the rules give, in batches", reading, n);
+  if (failure != rules.failure) fail("the reading in batches ends other than the rules say", reading, n);
 }
 
 // The smallest block the run of letters is read in.
@@ -195,6 +233,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkReading(file, rules, {1, SIZE_MAX, 0});
     checkReading(file, rules, {blockSize, chunk, extraEndTests});
     checkReading(file, rules, {65536, SIZE_MAX, 0});
+    checkBatchReading(file, rules, {blockSize, chunk, 0});
+    checkBatchReading(file, rules, {65536, SIZE_MAX, 0});
     return 0;
   }
   checkReading(given, readByRules(given), {1, SIZE_MAX, 0});
@@ -208,5 +248,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // From a few letters before the limit to a few bytes past it (where the
   // first line has ended or failed), one byte a read.
   checkReading(file, rules, {65536, SIZE_MAX, 0, letters - 8, letters + 8, 1});
+  checkBatchReading(file, rules, {65536, SIZE_MAX, 0, letters - 8, letters + 8, 1});
   return 0;
 }

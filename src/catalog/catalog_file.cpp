@@ -31,9 +31,14 @@ bool sourceAtEnd(SourceCatalog& source) {
   return readerAtEnd(source.reader);
 }
 
-void readCatalogLine(SourceCatalog& source, CatalogLine& line) {
+LineInBlock readCatalogLine(SourceCatalog& source) {
   if (!source.file) throw Failure(failure::fileNotOpen);
-  readLine(source.reader, line);
+  return readLine(source.reader);
+}
+
+bool takeCatalogLineInBlock(SourceCatalog& source, LineInBlock& line) {
+  if (!source.file) throw Failure(failure::fileNotOpen);
+  return takeLineInBlock(source.reader, line);
 }
 
 void writeCatalogLine(OutputCatalog& output, TextView line) {

@@ -38,8 +38,13 @@ void openOutputCatalog(FileSystem& files, OutputCatalog& output, const SourceCat
 /// True when no byte is left in the source or the next byte is Ctrl-Z.
 bool sourceAtEnd(SourceCatalog& source);
 
-/// Reads the next line of the source into `line` (its old content replaced).
-void readCatalogLine(SourceCatalog& source, CatalogLine& line);
+/// Reads the next line of the source: a view into the reader's block, valid
+/// until the source is next read (readLine).
+LineInBlock readCatalogLine(SourceCatalog& source);
+
+/// Reads the next line of the source when it lies whole in the bytes already
+/// read (takeLineInBlock); never reads from the file.
+bool takeCatalogLineInBlock(SourceCatalog& source, LineInBlock& line);
 
 /// Writes the first 100 characters of `line` and CR LF, in one call to the system.
 void writeCatalogLine(OutputCatalog& output, TextView line);

@@ -22,10 +22,11 @@ TEST(CatalogFile, AFileNotOpenIsAFaultOfItsOwn) {
     std::function<void(SourceCatalog&, OutputCatalog&)> use;
   } cases[] = {
       {"the end test", [](SourceCatalog& source, OutputCatalog&) { sourceAtEnd(source); }},
-      {"reading a line",
+      {"reading a line", [](SourceCatalog& source, OutputCatalog&) { readCatalogLine(source); }},
+      {"taking a line from the block",
        [](SourceCatalog& source, OutputCatalog&) {
-         CatalogLine line;
-         readCatalogLine(source, line);
+         LineInBlock line;
+         takeCatalogLineInBlock(source, line);
        }},
       {"writing a line", [](SourceCatalog&, OutputCatalog& output) { writeCatalogLine(output, "a"); }},
   };

@@ -33,16 +33,90 @@ std::pair<std::vector<std::string>, int> readAll(const std::string& content, siz
   LineReader reader;
   startLineReader(reader, source, blockSize);
   std::vector<std::string> lines;
-  CatalogLine line;
   try {
     while (!readerAtEnd(reader)) {
-      readLine(reader, line);
-      lines.push_back(line);
+      const LineInBlock line = readLine(reader);
+      lines.emplace_back(line.data(), line.size());
     }
   } catch (const Failure& f) {
     return {lines, f.number};
   }
   return {lines, 0};
+}
+
+// The lines read as the conversion run reads them: in batches of the lines
+// the block holds whole (takeLineInBlock), each batch started with readLine,
+// and each line checked only once its batch is over, when the bytes the
+// reader handed out must still be there.
+std::pair<std::vector<std::string>, int> readInBatches(const std::string& content, size_t blockSize, size_t chunk) {
+  MemorySource source(content, chunk);
+  LineReader reader;
+  startLineReader(reader, source, blockSize);
+  std::vector<std::string> lines;
+  std::vector<LineInBlock> batch;
+  std::vector<std::string> asTaken;
+  const auto endBatch = [&] {
+    for (size_t i = 0; i < batch.size(); ++i) {
+      EXPECT_EQ(std::string(batch[i].data(), batch[i].size()), asTaken[i]) << "line " << lines.size() + 1;
+      lines.push_back(asTaken[i]);
+    }
+    batch.clear();
+    asTaken.clear();
+  };
+  const auto hold = [&](LineInBlock line) {
+    batch.push_back(line);
+    asTaken.emplace_back(line.data(), line.size());
+  };
+  try {
+    for (;;) {
+      LineInBlock line;
+      if (takeLineInBlock(reader, line)) {
+        hold(line);
+        continue;
+      }
+      endBatch();
+      if (readerAtEnd(reader)) break;
+      hold(readLine(reader));
+    }
+  } catch (const Failure& f) {
+    endBatch();
+    return {lines, f.number};
+  }
+  return {lines, 0};
+}
+
+// Whatever the blocks and the reads, taking the lines the block holds gives
+// the lines readLine gives, and the lines taken stay as they were read until
+// the reader reads again: a CR LF split between two reads, a CR at the end of
+// the file, a Ctrl-Z in a line, lines longer than a block.
+TEST(LineReader, LinesTakenFromTheBlockAreTheLinesRead) {
+  const std::string long1(300, 'y');
+  const std::string contents[] = {
+      "",
+      "a",
+      "a\r",
+      "a\r\n",
+      "a\rb\r\nc\n\r\r\nd",
+      "ab\r\ncd\r\nef\r\ngh\r\n",
+      "a\r\nb\x1a" "c\r\n",
+      "\x1a" "a\r\n",
+      "a\r\n\r\n\r\rb",
+      long1 + "\r\n" + long1 + "\r" + long1 + "\n" + long1,
+  };
+  for (const std::string& content : contents) {
+    for (const size_t blockSize : {1u, 2u, 3u, 4u, 5u, 7u, 64u, 301u, 302u, 303u, 65536u}) {
+      for (const size_t chunk : {blockSize, size_t{1}, size_t{2}, size_t{5}, size_t{100000}}) {
+        EXPECT_EQ(readInBatches(content, blockSize, chunk), readAll(content, 65536, 100000))
+            << "'" << content.substr(0, 20) << "' " << blockSize << " " << chunk;
+      }
+    }
+  }
+  const std::string atLimit(32750, 'x');
+  for (const size_t blockSize : {1u, 7u, 32750u, 32751u, 32752u, 65536u}) {
+    for (const std::string& content : {"a\r\n" + atLimit + "\r\nb", "a\r\n" + atLimit + "x\r\nb", atLimit + "\x1a" "xx"}) {
+      EXPECT_EQ(readInBatches(content, blockSize, blockSize), readAll(content, 65536, 100000)) << blockSize;
+    }
+  }
 }
 
 // Lines at the 32,750 limit, read in small blocks and short reads whose edges

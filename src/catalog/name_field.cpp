@@ -1,5 +1,7 @@
 #include "catalog/name_field.h"
 
+#include <cstring>
+
 #include "catalog/catalog_layout.h"
 
 namespace skymarks {
@@ -15,35 +17,59 @@ WholeNumber columnAfter(int column, int offset) {
   return toWholeNumber(static_cast<Extended>(column) + offset);
 }
 
+/// True when the field at `column` of `line` is there whole and all blanks:
+/// a compare of a fixed length, which needs no call.
+bool blankFieldAt(TextView line, int column) {
+  const TextView field = sliceText(line, column, nameFieldWidth);
+  return field.size() == blankField.size() && std::memcmp(field.data(), blankField.data(), blankField.size()) == 0;
+}
+
+/// True when the columns of `line` from `column` on begin with `prefix`
+/// (always, for an empty prefix). Compared byte by byte, since a field
+/// usually differs from the typed text in its first byte.
+bool startsWithAt(TextView line, int column, TextView prefix) {
+  if (prefix.empty()) return true;
+  const TextView columns = sliceText(line, column, textLength(prefix));
+  if (columns.size() != prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (columns[i] != prefix[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-void updateNameField(const CatalogLine& lineAsRead, const ConversionOptions& options,
-                     ConstellationLookup& lookup, CatalogLine& updated) {
-  updated = lineAsRead;
+void writeNameField(LineInBlock line, const ConversionOptions& options, ConstellationLookup& lookup) {
+  const TextView lineAsRead(line.data(), line.size());
   const int column = options.fieldColumn;
 
-  const bool blank = textEquals(sliceText(lineAsRead, column, nameFieldWidth), blankField);
-  const bool overwrite = blank || textEquals(sliceText(lineAsRead, column, textLength(options.overwritePrefix)),
-                                             options.overwritePrefix);
+  // A field is overwritten when it begins with the typed text (every field,
+  // when nothing was typed) or is blank; nothing typed decides at once.
+  const bool overwrite = startsWithAt(lineAsRead, column, options.overwritePrefix) || blankFieldAt(lineAsRead, column);
   if (overwrite) {
     lookUpConstellation(lookup, lineAsRead);
     const TextView match = lookup.matchText;
     if (options.nameWidth == abbreviationLength) {
-      overlayText(updated, column, abbreviationLength, sliceText(match, matchAbbreviationColumn, abbreviationLength));
-      overlayText(updated, columnAfter(column, abbreviationLength), textLength(afterAbbreviation), afterAbbreviation);
+      overlayText(line, column, abbreviationLength, sliceText(match, matchAbbreviationColumn, abbreviationLength));
+      overlayText(line, columnAfter(column, abbreviationLength), textLength(afterAbbreviation), afterAbbreviation);
     } else {
-      overlayText(updated, column, nameFieldWidth, sliceText(match, matchNameColumn, constellationNameLength));
+      overlayText(line, column, nameFieldWidth, sliceText(match, matchNameColumn, constellationNameLength));
     }
     return;
   }
 
-  if (textLength(options.suffixPrefix) > 0 &&
-      textEquals(sliceText(updated, column, textLength(options.suffixPrefix)), options.suffixPrefix)) {
+  if (textLength(options.suffixPrefix) > 0 && startsWithAt(lineAsRead, column, options.suffixPrefix)) {
     lookUpConstellation(lookup, lineAsRead);
     // The field's last three columns.
-    overlayText(updated, columnAfter(column, nameFieldWidth - abbreviationLength), abbreviationLength,
+    overlayText(line, columnAfter(column, nameFieldWidth - abbreviationLength), abbreviationLength,
                 sliceText(lookup.matchText, matchAbbreviationColumn, abbreviationLength));
   }
+}
+
+void updateNameField(const CatalogLine& lineAsRead, const ConversionOptions& options,
+                     ConstellationLookup& lookup, CatalogLine& updated) {
+  updated = lineAsRead;
+  writeNameField(updated, options, lookup);
 }
 
 }  // namespace skymarks

@@ -1,5 +1,5 @@
 // The name field rules: whether the chosen field of a line receives the
-// constellation, and writing the abbreviation or the name into a copy.
+// constellation, and writing the abbreviation or the name into it.
 #pragma once
 
 #include "catalog/line_reader.h"
@@ -8,10 +8,15 @@
 
 namespace skymarks {
 
+/// Writes the chosen name field of `line`, in place, as `options` say; only
+/// that field's columns can change, and the length never changes. Looks up
+/// at most once, and only when it writes, before anything is written (the
+/// position read is the line's as read). Raises only what the lookup raises,
+/// and then leaves the line unchanged.
+void writeNameField(LineInBlock line, const ConversionOptions& options, ConstellationLookup& lookup);
+
 /// Sets `updated` to a copy of `lineAsRead` whose chosen name field is
-/// written as `options` say; only that field's columns can differ, and the
-/// length never changes. Looks up at most once, and only when it writes.
-/// Raises only what the lookup raises.
+/// written as writeNameField writes it.
 void updateNameField(const CatalogLine& lineAsRead, const ConversionOptions& options,
                      ConstellationLookup& lookup, CatalogLine& updated);
 

@@ -72,33 +72,41 @@ void closeQuietly(Run& run) {
 // the lookups find the index still in the caches between the writes (about 3 %
 // of a whole run on a million lines), and each copy is written with one call
 // as before: every result and every failure comes in the order of a
-// line-by-line run. Reading is under the read-failure report; from the moment
-// a line has been read until its copy is written, the write-failure report is
-// in force: updating the line converts its position, and a line whose
-// position cannot be converted cannot be written either, so that failure is
-// the output's, not the source's. Whatever stops reading or updating (a
-// failure, no memory left), the copies of the lines before it are written
-// first. The buffers belong to the phases that fill them: the lines read to
-// reading, the lookup and the copies to converting and writing, so that no
-// memory for them is a failure of that phase too.
+// line-by-line run. A line is never copied: it is updated where the reader
+// read it, in its block, and written from there. So a batch holds only the
+// lines the block already holds whole; the first line after them, which needs
+// the file read again (and the block's bytes moved), starts the next batch.
+// Reading is under the read-failure report; from the moment a line has been
+// read until its copy is written, the write-failure report is in force:
+// updating the line converts its position, and a line whose position cannot
+// be converted cannot be written either, so that failure is the output's, not
+// the source's. Whatever stops reading or updating (a failure, no memory
+// left), the copies of the lines before it are written first. The buffers
+// belong to the phases that fill them: the lines read to reading, the lookup
+// to converting and writing, so that no memory for them is a failure of that
+// phase too.
 constexpr size_t batchLines = 32;
 
 void convertLines(Run& run, const ConversionOptions& options) {
-  std::vector<CatalogLine> lines;
+  std::vector<LineInBlock> lines;
   underReport(FailureReport::readFailure, [&] { lines.resize(batchLines); });
   ConstellationLookup lookup;
-  std::vector<CatalogLine> updated;
   underReport(FailureReport::writeFailure, [&] {
     lookup = makeConstellationLookup(run.table);
     lookup.precession = run.precession;
-    updated.resize(batchLines);
   });
-  for (;;) {
+  for (bool atEnd = false; !atEnd;) {
     std::exception_ptr readFailed;
     size_t read = 0;
     try {
       underReport(FailureReport::readFailure, [&] {
-        for (; read < batchLines && !sourceAtEnd(run.source); ++read) readCatalogLine(run.source, lines[read]);
+        for (; read < batchLines; ++read) {
+          if (takeCatalogLineInBlock(run.source, lines[read])) continue;
+          if (read > 0) break;  // the lines held are written before the file is read again
+          atEnd = sourceAtEnd(run.source);
+          if (atEnd) break;
+          lines[read] = readCatalogLine(run.source);
+        }
       });
     } catch (...) {
       readFailed = std::current_exception();
@@ -107,17 +115,16 @@ void convertLines(Run& run, const ConversionOptions& options) {
     size_t done = 0;
     try {
       underReport(FailureReport::writeFailure, [&] {
-        for (; done < read; ++done) updateNameField(lines[done], options, lookup, updated[done]);
+        for (; done < read; ++done) writeNameField(lines[done], options, lookup);
       });
     } catch (...) {
       updateFailed = std::current_exception();
     }
     underReport(FailureReport::writeFailure, [&] {
-      for (size_t i = 0; i < done; ++i) writeCatalogLine(run.output, updated[i]);
+      for (size_t i = 0; i < done; ++i) writeCatalogLine(run.output, TextView(lines[i].data(), lines[i].size()));
     });
     if (updateFailed) std::rethrow_exception(updateFailed);
     if (readFailed) std::rethrow_exception(readFailed);
-    if (read < batchLines) return;
   }
 }
 

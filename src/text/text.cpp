@@ -14,12 +14,16 @@ TextView sliceText(TextView text, int start, int length) {
   return TextView(text.data() + (start - 1), static_cast<size_t>(count));  // in range: no second check
 }
 
-void overlayText(Text& target, int start, int length, TextView replacement) {
+void overlayText(std::span<char> target, int start, int length, TextView replacement) {
   if (start < 1 || length < 0) throw Failure(failure::badArgument);
-  const int room = textLength(target) - start + 1;
-  const int count = std::min({textLength(replacement), length, room});
+  const int room = static_cast<int>(target.size()) - start + 1;
+  const int count = std::min(std::min(textLength(replacement), length), room);
   // The replacement may be a view into the target itself: move, not copy.
   if (count >= 1) Text::traits_type::move(target.data() + (start - 1), replacement.data(), static_cast<size_t>(count));
+}
+
+void overlayText(Text& target, int start, int length, TextView replacement) {
+  overlayText(std::span<char>(target), start, length, replacement);
 }
 
 TextView leftText(TextView text, int count) {

@@ -4,6 +4,7 @@
 // length.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@ TextView sliceText(TextView text, int start, int length);
 /// `replacement` into `target` from column `start`; the target's length never
 /// changes. Raises 5 (target unchanged) when start < 1 or length < 0.
 void overlayText(Text& target, int start, int length, TextView replacement);
+/// The same over bytes held elsewhere (a line in a reader's block).
+void overlayText(std::span<char> target, int start, int length, TextView replacement);
 
 /// The first min(count, length) bytes of `text` (a view into it). Raises 5
 /// when count < 0.

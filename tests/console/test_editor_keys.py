@@ -154,12 +154,18 @@ class PastedAnswers(SampleFolder):
                     self.expect_screen(pane, BANNER + SAMPLE_DIALOG, (1, 13))
                 else:
                     session.wait_for_prompt()
-                    self.expect_screen(pane, head + BANNER + SAMPLE_DIALOG + ["$", "$"])
+                    # Under wine the console reads whatever the terminal holds,
+                    # the last LF too, so the shell gets no empty line there.
+                    shells = ["$"] if skymarks_run.UNDER_WINE else ["$", "$"]
+                    self.expect_screen(pane, head + BANNER + SAMPLE_DIALOG + shells)
 
     def test_what_is_typed_after_the_last_answer_is_the_shells(self):
         # The whole dialog and the next command typed at once, without
         # waiting: the program reads nothing after its last Enter, so the
         # shell gets the command whole. The same after an open failure.
+        if skymarks_run.UNDER_WINE:
+            self.skipTest("the program runs under wine: wine's console reads every byte the terminal holds, "
+                          "so nothing typed ahead is left for the shell")
         command = ["$ echo hi there", "hi there", "$"]
         cases = [
             ("the whole dialog", b"SAMPLE\r3\r3\rN\rY\rUNK\r", SAMPLE_DIALOG + command, SAMPLE_EXPECTED),
