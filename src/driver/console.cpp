@@ -1,43 +1,17 @@
 #include "driver/console.h"
 
+#include <exception>
+#include <initializer_list>
+#include <utility>
+
 #include "driver/answer_item.h"
 #include "driver/line_editor.h"
 #include "failure.h"
+#include "platform/control_bytes.h"
 
 namespace skymarks {
 
-char shownAs(unsigned char byte) { return byte >= 32 && byte < 127 ? static_cast<char>(byte) : '?'; }
-
-Text shownOnTerminal(TextView bytes) {
-  Text shown(bytes);
-  for (char& c : shown) {
-    if (c != '\n') c = shownAs(static_cast<unsigned char>(c));
-  }
-  return shown;
-}
-
 bool itemNeedsNewLine(int column, int length, int width) { return column + length - 1 > width && length <= width; }
-
-void showText(ScreenCursor& cursor, TextView bytes, int width) {
-  if (cursor.screen->isTerminal()) {
-    cursor.screen->write(shownOnTerminal(bytes));
-  } else {
-    cursor.screen->write(bytes);
-  }
-  // A terminal made narrower leaves the cursor no further than its last column.
-  if (cursor.column > width + 1) cursor.column = width + 1;
-  for (const char c : bytes) {
-    if (c == '\n') {
-      cursor.column = 1;
-      cursor.rowContinues = false;
-    } else if (cursor.column > width) {
-      cursor.column = 2;
-      cursor.rowContinues = true;
-    } else {
-      ++cursor.column;
-    }
-  }
-}
 
 namespace {
 
@@ -45,7 +19,43 @@ void actOnBreak(Console& console) {
   if (console.keyboard.breakRequested()) throw KeyboardBreak{};
 }
 
-void showOnScreen(Console& console, TextView bytes) { showText(console.screen, bytes, console.screen.screen->width()); }
+void showOnScreen(Console& console, TextView bytes) { showText(console.cursor, bytes, screenWidth(console.cursor)); }
+
+// Places `item` at the cursor as printText prints it, into `out`.
+void placeItem(ScreenCursor& cursor, TextView item, int width, Text& out) {
+  if (itemNeedsNewLine(cursor.column, textLength(item), width)) placeText(cursor, "\n", width, out);
+  placeText(cursor, item, width, out);
+}
+
+// Prints `items` in turn, the line ended after them when `ended`, in one write.
+void printItems(Console& console, std::initializer_list<TextView> items, bool ended) {
+  actOnBreak(console);
+  const int width = screenWidth(console.cursor);
+  ScreenCursor after = console.cursor;
+  Text out;
+  for (const TextView item : items) placeItem(after, item, width, out);
+  if (ended) placeText(after, "\n", width, out);
+  console.cursor.screen->write(out);
+  console.cursor = after;
+}
+
+// A line edited at the terminal; the cursor is where the editor left it,
+// whatever ended the line.
+Text editAnswer(Console& console, TextView prompt) {
+  EditedLine edited = editLine(console.keyboard, console.cursor, console.echo, prompt);
+  console.cursor = edited.cursor;
+  switch (edited.end) {
+    case LineEnd::enter:
+      break;
+    case LineEnd::endOfInput:
+      throw Failure(failure::keyboardEnded);
+    case LineEnd::breakKey:
+      throw KeyboardBreak{};
+    case LineEnd::failed:
+      std::rethrow_exception(edited.failure);
+  }
+  return std::move(edited.answer);
+}
 
 // The answers come one line each from a pipe or a file; the line is shown
 // after its prompt, so the transcript reads like the screen.
@@ -57,8 +67,7 @@ Text readPipedLine(Console& console, TextView prompt) {
     endLine(console);  // what follows starts on a line of its own
     throw Failure(failure::keyboardEnded);
   }
-  showOnScreen(console, typed);
-  endLine(console);
+  showOnScreen(console, typed + "\n");
   return typed;
 }
 
@@ -66,7 +75,6 @@ Text readPipedLine(Console& console, TextView prompt) {
 
 namespace {
 
-constexpr char ctrlZ = 26;
 constexpr TextView utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // One byte of piped answers; false at the end of input.
@@ -113,7 +121,7 @@ bool readTypedLine(Keyboard& keyboard, PipedAnswers& answers, Text& line) {
     } else if (atEnd || !readPipedByte(keyboard, c)) {
       break;
     }
-    if (c == ctrlZ) {
+    if (static_cast<unsigned char>(c) == controlByte::ctrlZ) {
       answers.ended = true;
       break;
     }
@@ -129,7 +137,7 @@ bool readTypedLine(Keyboard& keyboard, PipedAnswers& answers, Text& line) {
 
 Text promptAnswer(Console& console, TextView prompt) {
   try {
-    const Text typed = console.keyboard.isTerminal() ? editLine(console, prompt) : readPipedLine(console, prompt);
+    const Text typed = console.keyboard.isTerminal() ? editAnswer(console, prompt) : readPipedLine(console, prompt);
     return Text(answerItem(typed));
   } catch (const KeyboardBreak&) {
     // The program ends silently; the shell's prompt starts on a line of its own.
@@ -143,7 +151,7 @@ void endRowAfterBreak(Console& console) {
     // The terminal's ^C stands where the cursor stood: on the screen when it
     // is a terminal, else on the keyboard's own.
     const bool shown = console.keyboard.takeBreakShown();
-    if (!atLineStart(console) || (shown && console.screen.screen->isTerminal())) {
+    if (!atLineStart(console) || (shown && console.cursor.screen->isTerminal())) {
       endLine(console);
     } else if (shown && console.echo != nullptr) {
       console.echo->write("\n");
@@ -152,16 +160,11 @@ void endRowAfterBreak(Console& console) {
   }
 }
 
-void printText(Console& console, TextView item) {
-  actOnBreak(console);
-  const int width = console.screen.screen->width();
-  if (itemNeedsNewLine(console.screen.column, textLength(item), width)) endLine(console);
-  showText(console.screen, item, width);
-}
+void printText(Console& console, TextView item) { printItems(console, {item}, false); }
 
 void endLine(Console& console) { showOnScreen(console, "\n"); }
 
-bool atLineStart(const Console& console) { return console.screen.column == 1; }
+bool atLineStart(const Console& console) { return atLineStart(console.cursor); }
 
 void warningBeep(Console& console) {
   const Clock::TimePoint started = console.clock.now();
@@ -185,15 +188,8 @@ void playTone(Console& console, int frequency, int ticks) {
 
 void waitForTone(Console& console) { console.clock.waitForTone(); }
 
-void printLine(Console& console, TextView item) {
-  printText(console, item);
-  endLine(console);
-}
+void printLine(Console& console, TextView item) { printItems(console, {item}, true); }
 
-void printLine(Console& console, TextView first, TextView second) {
-  printText(console, first);
-  printText(console, second);
-  endLine(console);
-}
+void printLine(Console& console, TextView first, TextView second) { printItems(console, {first, second}, true); }
 
 }  // namespace skymarks

@@ -1,8 +1,11 @@
-// The console the run and the dialog talk through: prompts and answers,
-// printed items at a tracked column of a screen as wide as the terminal, and
-// the two tones.
+// The top room of the console, what the run and the dialog talk through:
+// prompts and answers (edited by the line editor, or piped), printed items at
+// the screen cursor, and the two tones. Each printed line goes out in one
+// write.
 #pragma once
 
+#include "driver/line_editor.h"
+#include "driver/screen_cursor.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -10,39 +13,14 @@
 
 namespace skymarks {
 
-constexpr int maxAnswerLength = 255;
-
 /// Thrown by a console operation that acts on a keyboard break (Ctrl+C): the
 /// run then ends at once and silently.
 struct KeyboardBreak {};
-
-/// A screen and the column its cursor stands in: 1 to the width, or one past
-/// the width while the terminal waits to wrap after the last column.
-struct ScreenCursor {
-  Screen* screen = nullptr;
-  int column = 1;
-  // The cursor's row was reached by wrapping past the last column, not by a
-  // line end: a terminal that rewraps its lines on a resize may join it to the
-  // row above.
-  bool rowContinues = false;
-};
-
-/// Writes `bytes` and moves the column along, wrapping at `width`. On a
-/// terminal every byte but a line end that is not printable ASCII is shown as
-/// '?', so it takes one column and cannot move the cursor or start a sequence.
-void showText(ScreenCursor& cursor, TextView bytes, int width);
 
 /// printText's rule: true when an item of `length` characters printed at
 /// `column` must start on a new line: it would pass the last column and is
 /// itself no longer than the width.
 bool itemNeedsNewLine(int column, int length, int width);
-
-/// How a byte is shown on a terminal: printable ASCII as itself, others as '?'.
-char shownAs(unsigned char byte);
-
-/// `bytes` as a terminal is to show them: each byte as shownAs gives it, line
-/// ends kept.
-Text shownOnTerminal(TextView bytes);
 
 /// What reading piped answers carries from one answer to the next.
 struct PipedAnswers {
@@ -52,9 +30,9 @@ struct PipedAnswers {
 
 /// The console over the system's keyboard, screen and clock.
 struct Console {
-  Console(Keyboard& k, Screen& s, Screen* e, Clock& c) : keyboard(k), screen{&s, 1}, echo(e), clock(c) {}
+  Console(Keyboard& k, Screen& s, Screen* e, Clock& c) : keyboard(k), cursor{&s, 1}, echo(e), clock(c) {}
   Keyboard& keyboard;
-  ScreenCursor screen;  // prompts and messages
+  ScreenCursor cursor;  // the screen of prompts and messages, and its column
   Screen* echo;         // where typed keys are echoed (may be the screen), or none
   Clock& clock;
   PipedAnswers piped;
@@ -85,7 +63,8 @@ void playTone(Console& console, int frequency, int ticks);
 /// Waits until the tone started by playTone has finished.
 void waitForTone(Console& console);
 
-/// To print a line: printText of each item in turn, then endLine.
+/// To print a line: printText of each item in turn, then endLine, all in
+/// one write.
 void printLine(Console& console, TextView item);
 void printLine(Console& console, TextView first, TextView second);
 

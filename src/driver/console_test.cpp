@@ -164,3 +164,37 @@ TEST(Console, WarningBeepPausesEightTicks) {
 
 }  // namespace
 }  // namespace skymarks
+
+namespace skymarks {
+namespace {
+
+// A printed line goes out in one write: its items, the line end an item
+// needs before it to fit, and its own line end.
+TEST(ConsolePrinting, EachLineIsOneWrite) {
+  const struct {
+    const char* what;
+    std::string lead;  // printed before, its own write
+    std::string first;
+    std::string second;
+    std::string shown;
+  } cases[] = {
+      {"one row", "", "WILL OVERWRITE ", "NAME1", "WILL OVERWRITE NAME1\n"},
+      {"the second item on a new line", std::string(70, '-'), "ABC", std::string(20, 'x'),
+       std::string(70, '-') + "ABC\n" + std::string(20, 'x') + "\n"},
+      {"the first item on a new line", std::string(70, '-'), std::string(20, 'x'), "Y",
+       std::string(70, '-') + "\n" + std::string(20, 'x') + "Y\n"},
+  };
+  for (const auto& c : cases) {
+    ScriptedConsole console({});
+    console.screenPart.terminal = true;
+    if (!c.lead.empty()) printText(console, c.lead);
+    const int before = console.screenPart.writes;
+    printLine(console, c.first, c.second);
+    EXPECT_EQ(console.screenPart.writes - before, 1) << c.what;
+    EXPECT_EQ(console.screen(), c.shown) << c.what;
+    EXPECT_TRUE(atLineStart(console)) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace skymarks

@@ -1,7 +1,5 @@
 #include "driver/line_editor.h"
 
-#include "failure.h"
-
 namespace skymarks {
 
 namespace {
@@ -27,14 +25,15 @@ Cell cellOf(const Layout& layout, int index) {
   return {offset / layout.width, offset % layout.width + 1};
 }
 
-// Keeps the answer and its echo in step.
+// Keeps the answer and its echo in step. What a key changes on the echo is
+// gathered in `pending_` and shown once the key is done.
 class Editor {
  public:
-  Editor(Console& console, TextView prompt)
-      : console_(console), prompt_(prompt), echo_(console.echo), sharesScreen_(console.echo == console.screen.screen) {}
+  Editor(Keyboard& keyboard, ScreenCursor cursor, Screen* echo, TextView prompt)
+      : keyboard_(keyboard), screen_(cursor), prompt_(prompt), echo_(echo), sharesScreen_(echo == cursor.screen) {}
 
-  Text run() {
-    console_.keyboard.setMode(KeyboardMode::lineEditing);
+  EditedLine run() {
+    keyboard_.setMode(KeyboardMode::lineEditing);
     struct BackAsFound {
       Keyboard& keyboard;
       ~BackAsFound() {
@@ -43,10 +42,25 @@ class Editor {
         } catch (...) {
         }
       }
-    } backAsFound{console_.keyboard};
+    } backAsFound{keyboard_};
+    try {
+      return edit();
+    } catch (...) {
+      pending_ = ScreenUpdate{};
+      return ended(LineEnd::failed, std::current_exception());
+    }
+  }
+
+ private:
+  EditedLine ended(LineEnd end, std::exception_ptr failure = nullptr) {
+    return EditedLine{answer_, end, screen_, failure};
+  }
+
+  EditedLine edit() {
     showPrompt();
     for (;;) {
-      const Key key = console_.keyboard.readKey();
+      showPending();
+      const Key key = keyboard_.readKey();
       if (echo_ && actsOnLine(key.kind) && echo_->width() != layout_.width) refit();
       switch (key.kind) {
         case KeyKind::character:
@@ -60,16 +74,19 @@ class Editor {
           break;
         case KeyKind::enter:
           finish();
-          return answer_;
+          return ended(LineEnd::enter);
         case KeyKind::endOfInput:
           if (!answer_.empty()) break;
           finish();
-          throw Failure(failure::keyboardEnded);
+          return ended(LineEnd::endOfInput);
         case KeyKind::breakKey:
           // The echo's own terminal gets its row ended as the screen does,
           // so that what comes next there starts on a row of its own.
-          if (echo_ && !sharesScreen_ && (cursor_.row != 0 || cursor_.column != 1)) echo_->write("\n");
-          throw KeyboardBreak{};
+          if (echo_ && !sharesScreen_ && (cursor_.row != 0 || cursor_.column != 1)) {
+            addBytes(pending_, "\n");
+            showPending();
+          }
+          return ended(LineEnd::breakKey);
         case KeyKind::redisplay:
           if (echo_) redisplay(startFreshRow());
           break;
@@ -79,7 +96,14 @@ class Editor {
     }
   }
 
- private:
+  // The echo of the key just handled, in one write.
+  void showPending() {
+    if (isEmpty(pending_)) return;
+    const ScreenUpdate update = std::move(pending_);
+    pending_ = ScreenUpdate{};
+    echo_->show(update);
+  }
+
   // The keys that change the line or end it; a break or a redisplay needs
   // no refitting first.
   static bool actsOnLine(KeyKind kind) {
@@ -88,16 +112,15 @@ class Editor {
 
   // The prompt on the screen; the layout starts where it does.
   void showPrompt() {
-    ScreenCursor& screen = console_.screen;
     if (sharesScreen_) {
       const int width = echo_->width();
       // A cursor waiting to wrap puts the prompt at the start of the next row.
-      const bool pendingWrap = screen.column > width;
-      startLayout(width, pendingWrap ? 1 : screen.column, textLength(prompt_), pendingWrap || screen.rowContinues);
-      showText(screen, prompt_, width);
+      const bool pendingWrap = screen_.column > width;
+      startLayout(width, pendingWrap ? 1 : screen_.column, textLength(prompt_), pendingWrap || screen_.rowContinues);
+      placeText(screen_, prompt_, width, pending_.bytes);
       cursor_ = positionAfter(layout_.promptLength);
     } else {
-      showText(screen, prompt_, screen.screen->width());
+      showText(screen_, prompt_, screenWidth(screen_));
       // The echo's own terminal starts each answer on a row of its own.
       if (echo_) startLayout(echo_->width(), 1, 0, false);
       cursor_ = positionAfter(0);
@@ -124,9 +147,9 @@ class Editor {
       // A move back within the row is made relative to the cursor, so it
       // holds wherever the row's text began: the echo's own terminal may show
       // more than the editor wrote there (the prompt, through a tee).
-      echo_->write(Text(static_cast<size_t>(cursor_.column - cell.column), '\b'));
+      addBytes(pending_, Text(static_cast<size_t>(cursor_.column - cell.column), '\b'));
     } else {
-      echo_->moveCursor(cursor_.row - cell.row, cell.column);
+      addMove(pending_, cursor_.row - cell.row, cell.column);
     }
     cursor_ = cell;
     keepColumn();
@@ -135,8 +158,8 @@ class Editor {
   // The screen's column follows the echo when they are one.
   void keepColumn() {
     if (!sharesScreen_) return;
-    console_.screen.column = cursor_.column;
-    console_.screen.rowContinues = cursor_.row > 0 || layout_.continued;
+    screen_.column = cursor_.column;
+    screen_.rowContinues = cursor_.row > 0 || layout_.continued;
   }
 
   // How the line's `index`th character, prompt included, is shown.
@@ -147,9 +170,9 @@ class Editor {
     return shownAs(static_cast<unsigned char>(c));
   }
 
-  // Writes characters of the answer in cells from the cursor on.
+  // Shows characters of the answer in cells from the cursor on.
   void writeEcho(TextView bytes, int firstIndex) {
-    echo_->write(shownOnTerminal(bytes));  // an answer holds no line end
+    addBytes(pending_, shownOnTerminal(bytes));  // an answer holds no line end
     cursor_ = positionAfter(layout_.promptLength + firstIndex + textLength(bytes));
     keepColumn();
   }
@@ -177,23 +200,26 @@ class Editor {
       return;
     }
     moveTo(cellOf(layout_, kept - 1));
-    const char last = shownCharacter(kept - 1);
-    echo_->write(std::string_view(&last, 1));
+    addBytes(pending_, Text(1, shownCharacter(kept - 1)));
     cursor_ = end;
     keepColumn();
   }
 
   // Enter, or the end of input: the line is ended where it is seen.
   void finish() {
-    ScreenCursor& screen = console_.screen;
-    if (!sharesScreen_) {
-      // The echo's line ends first: what the screen's reader (a tee) shows
-      // of the line comes after it.
-      if (echo_) echo_->write("\n");
-      // The screen is a file or a pipe: it gets the whole line, as typed.
-      showText(screen, answer_, screen.screen->width());
+    if (sharesScreen_) {
+      placeText(screen_, "\n", screenWidth(screen_), pending_.bytes);
+      showPending();
+      return;
     }
-    endLine(console_);
+    // The echo's line ends first: what the screen's reader (a tee) shows of
+    // the line comes after it.
+    if (echo_) {
+      addBytes(pending_, "\n");
+      showPending();
+    }
+    // The screen is a file or a pipe: it gets the whole line, as typed.
+    showText(screen_, answer_ + "\n", screenWidth(screen_));
   }
 
   // The width changed since the line was laid out. A line that fitted one row
@@ -208,7 +234,7 @@ class Editor {
       layout_.width = width;
       return;
     }
-    echo_->write("\n");
+    addBytes(pending_, "\n");
     redisplay(width);
   }
 
@@ -219,8 +245,8 @@ class Editor {
   // empty row. Returns the width it was done for.
   int startFreshRow() {
     const int width = echo_->width();
-    echo_->write(Text(static_cast<size_t>(width), ' '));
-    echo_->moveCursor(0, 1);
+    addBytes(pending_, Text(static_cast<size_t>(width), ' '));
+    addMove(pending_, 0, 1);
     return width;
   }
 
@@ -228,10 +254,10 @@ class Editor {
   // the cursor stands on, `width` wide.
   void redisplay(int width) {
     if (sharesScreen_) {
-      console_.screen.column = 1;
-      console_.screen.rowContinues = false;
+      screen_.column = 1;
+      screen_.rowContinues = false;
       startLayout(width, 1, textLength(prompt_), false);
-      showText(console_.screen, prompt_, width);
+      placeText(screen_, prompt_, width, pending_.bytes);
     } else {
       startLayout(width, 1, 0, false);
     }
@@ -239,17 +265,21 @@ class Editor {
     if (!answer_.empty()) writeEcho(answer_, 0);
   }
 
-  Console& console_;
+  Keyboard& keyboard_;
+  ScreenCursor screen_;  // the screen's cursor: the prompt's, and the echo's when they are one
   TextView prompt_;
   Screen* echo_;
   bool sharesScreen_;
   Layout layout_;
   Cell cursor_{0, 1};
   Text answer_;
+  ScreenUpdate pending_;
 };
 
 }  // namespace
 
-Text editLine(Console& console, TextView prompt) { return Editor(console, prompt).run(); }
+EditedLine editLine(Keyboard& keyboard, ScreenCursor cursor, Screen* echo, TextView prompt) {
+  return Editor(keyboard, cursor, echo, prompt).run();
+}
 
 }  // namespace skymarks

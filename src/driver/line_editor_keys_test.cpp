@@ -63,6 +63,24 @@ class Keys final : public Keyboard {
   size_t read_ = 0;
 };
 
+// The line edited at `console` as the console takes it: its cursor where the
+// editor left it, the end of input, a break or a failure raised.
+Text editedAt(Console& console, TextView prompt) {
+  EditedLine edited = editLine(console.keyboard, console.cursor, console.echo, prompt);
+  console.cursor = edited.cursor;
+  switch (edited.end) {
+    case LineEnd::enter:
+      break;
+    case LineEnd::endOfInput:
+      throw Failure(failure::keyboardEnded);
+    case LineEnd::breakKey:
+      throw KeyboardBreak{};
+    case LineEnd::failed:
+      std::rethrow_exception(edited.failure);
+  }
+  return edited.answer;
+}
+
 ScriptedScreen terminal(int columns = 80) {
   ScriptedScreen screen;
   screen.terminal = true;
@@ -73,7 +91,7 @@ ScriptedScreen terminal(int columns = 80) {
 // The prompt and the answer on one terminal.
 struct OnOneTerminal {
   explicit OnOneTerminal(int columns = 80) : screen(terminal(columns)), console(keys, screen, &screen, clock) {}
-  Text edit() { return editLine(console, prompt); }
+  Text edit() { return editedAt(console, prompt); }
   Keys keys;
   ScriptedScreen screen;
   ScriptedClock clock;
@@ -83,7 +101,7 @@ struct OnOneTerminal {
 // The prompt into a file or a pipe, the echo on the keyboard's terminal.
 struct EchoOnItsOwn {
   EchoOnItsOwn() : echo(terminal()), console(keys, log, &echo, clock) {}
-  Text edit() { return editLine(console, prompt); }
+  Text edit() { return editedAt(console, prompt); }
   Keys keys;
   ScriptedScreen log;
   ScriptedScreen echo;
@@ -119,7 +137,7 @@ TEST(LineEditorKeys, CtrlDOnAnEmptyAnswerEndsTheInput) {
     // The line is ended: what the run prints next starts a line of its own.
     EXPECT_EQ(one.screen.shown(), Rows{prompt.substr(0, prompt.size() - 1)}) << c.what;
     EXPECT_EQ(one.screen.cursor(), Cursor(1, 2)) << c.what;
-    EXPECT_EQ(one.console.screen.column, 1) << c.what;
+    EXPECT_EQ(one.console.cursor.column, 1) << c.what;
 
     EchoOnItsOwn own;
     c.keys(own.keys);
@@ -298,7 +316,9 @@ class RecordedScreen final : public Screen {
   bool isTerminal() const override { return terminal_; }
   int width() override { return 80; }
   void write(std::string_view bytes) override { record_.push_back(name_ + ": " + std::string(bytes)); }
-  void moveCursor(int, int) override { record_.push_back(name_ + ": move"); }
+  void show(const ScreenUpdate& update) override {
+    record_.push_back(name_ + ": " + update.bytes + (update.moves.empty() ? "" : " (moved)"));
+  }
 
  private:
   std::string name_;
@@ -316,8 +336,8 @@ TEST(LineEditorKeys, AnEchoOfItsOwnEndsItsLineBeforeTheLogGetsTheAnswer) {
   keys.type("ab").press(enter);
   ScriptedClock clock;
   Console console(keys, log, &echo, clock);
-  EXPECT_EQ(editLine(console, "> "), "ab");
-  EXPECT_EQ(record, (std::vector<std::string>{"log: > ", "echo: a", "echo: b", "echo: \n", "log: ab", "log: \n"}));
+  EXPECT_EQ(editedAt(console, "> "), "ab");
+  EXPECT_EQ(record, (std::vector<std::string>{"log: > ", "echo: a", "echo: b", "echo: \n", "log: ab\n"}));
 }
 
 }  // namespace

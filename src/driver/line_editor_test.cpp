@@ -208,7 +208,7 @@ void checkRandomTyping(const std::vector<int>& widths, int runsPerWidth, bool re
       Console& console = terminal.console;
 
       const std::string lead(static_cast<size_t>(random.below(2 * startWidth + 3)), '=');
-      if (!lead.empty()) showText(console.screen, lead, startWidth);
+      if (!lead.empty()) showText(console.cursor, lead, startWidth);
       ExpectedScreen expected(startWidth, lead);
       std::string answer;
       std::string keyLog;  // what was pressed, for the failure message
@@ -485,6 +485,45 @@ TEST(LineEditor, EveryQuestionPutsTheKeyboardBackAsFound) {
     ASSERT_FALSE(keyboard.modes.empty()) << c.what;
     EXPECT_EQ(keyboard.modes.front(), KeyboardMode::lineEditing) << c.what;
     EXPECT_EQ(keyboard.modes.back(), KeyboardMode::asFound) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace skymarks
+
+namespace skymarks {
+namespace {
+
+// Each key's whole echo goes out in one write, whatever it takes: an erase
+// back across a wrap, a line shown again after a resize or a stop, the Enter.
+TEST(LineEditor, EachKeyIsShownInOneWrite) {
+  const std::string prompt(60, '>');
+  const struct {
+    const char* what;
+    std::deque<Key> keys;
+    int resizeBeforeKey = -1;  // the width becomes 50 before the key at this index
+  } cases[] = {
+      {"typing across the wrap", typed(std::string(30, 'a'))},
+      {"Backspace back across the wrap", typed(std::string(21, 'a')) + repeated(backspace, 3)},
+      {"Backspace to the last column", typed(std::string(22, 'a')) + repeated(backspace, 2)},
+      {"Esc across the wrap", typed(std::string(30, 'a')) + esc + typed("b")},
+      {"a resize", typed(std::string(30, 'a')) + typed("bc"), 30},
+      {"a stop and continue", typed(std::string(30, 'a')) + continued + backspace},
+  };
+  for (const auto& c : cases) {
+    Terminal terminal(80);
+    std::vector<int> writesBefore;
+    terminal.keyboard.keys = c.keys + enter;
+    terminal.keyboard.beforeEachKey = [&] {
+      if (static_cast<int>(writesBefore.size()) == c.resizeBeforeKey) terminal.screen.columns = 50;
+      writesBefore.push_back(terminal.screen.writes);
+    };
+    promptAnswer(terminal.console, prompt);
+    writesBefore.push_back(terminal.screen.writes);
+    EXPECT_EQ(writesBefore.front(), 1) << c.what << ": the prompt";
+    for (size_t key = 1; key < writesBefore.size(); ++key) {
+      EXPECT_EQ(writesBefore[key] - writesBefore[key - 1], 1) << c.what << ": key " << key - 1;
+    }
   }
 }
 

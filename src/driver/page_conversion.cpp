@@ -67,7 +67,7 @@ class KeptScreen final : public Screen {
   bool isTerminal() const override { return false; }
   int width() override { return 80; }
   void write(std::string_view bytes) override { kept.append(bytes); }
-  void moveCursor(int, int) override {}
+  void show(const ScreenUpdate& update) override { kept.append(update.bytes); }
   Text kept;
 };
 

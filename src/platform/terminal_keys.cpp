@@ -1,16 +1,12 @@
 #include "platform/terminal_keys.h"
 
+#include "platform/control_bytes.h"
+
 namespace skymarks {
 
 namespace {
 
-constexpr unsigned char ctrlC = 3;
-constexpr unsigned char ctrlD = 4;
-constexpr unsigned char ctrlH = 8;
-constexpr unsigned char lineFeed = 10;
-constexpr unsigned char carriageReturn = 13;
-constexpr unsigned char escape = 27;
-constexpr unsigned char del = 127;
+using namespace controlByte;
 
 Key keyOf(KeyKind kind) { return Key{kind, 0}; }
 

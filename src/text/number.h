@@ -8,11 +8,6 @@
 
 #include "text/text.h"
 
-namespace skymarks {
-/// What an extended value is made of.
-enum class ExtendedKind { zero, finite, infinite, notANumber };
-}  // namespace skymarks
-
 // The extended format is long double where that is the 64-bit-significand
 // format; elsewhere, or when SKYMARKS_SOFT_EXTENDED is defined, it is
 // computed in software and rounds exactly the same way.

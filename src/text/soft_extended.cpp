@@ -1,5 +1,6 @@
 // The software extended format (see soft_extended.h).
-#include "text/number.h"
+#include "text/soft_extended.h"
+
 #include "text/bit_cast.h"
 
 #include <algorithm>

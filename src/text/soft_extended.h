@@ -3,6 +3,7 @@
 // ties to even, with gradual underflow, exactly as the hardware format does.
 // It is the program's Extended type where long double is not that format, or
 // when SKYMARKS_SOFT_EXTENDED is defined. Included by text/number.h; use that.
+// It stands below the numbers: it includes nothing of theirs.
 #pragma once
 
 #include <bit>
@@ -13,6 +14,9 @@
 #include <type_traits>
 
 namespace skymarks {
+
+/// What an extended value is made of.
+enum class ExtendedKind { zero, finite, infinite, notANumber };
 
 /// One extended value. A finite value is significand x 2^exponent with the
 /// significand's top bit set; it always lies on the grid of the extended

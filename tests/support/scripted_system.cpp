@@ -163,6 +163,22 @@ void ScriptedScreen::put(char c) {
 }
 
 void ScriptedScreen::write(std::string_view bytes) {
+  ++writes;
+  take(bytes);
+}
+
+void ScriptedScreen::show(const ScreenUpdate& update) {
+  ++writes;
+  size_t done = 0;
+  for (const ScreenUpdate::Move& move : update.moves) {
+    take(std::string_view(update.bytes).substr(done, move.before - done));
+    done = move.before;
+    moveCursor(move.rowsUp, move.column);
+  }
+  take(std::string_view(update.bytes).substr(done));
+}
+
+void ScriptedScreen::take(std::string_view bytes) {
   if (failAfterBytes) {
     if (*failAfterBytes < bytes.size()) {
       transcript.append(bytes.substr(0, *failAfterBytes));

@@ -84,7 +84,8 @@ std::deque<Key> typedKeys(const std::string& text, bool enter = true);
 /// never scrolls away), with the deferred wrap of real terminals: a character
 /// in the last column leaves the cursor there until the next character. Or,
 /// when it is no terminal, a file: then only `transcript` counts. A backspace
-/// moves the cursor one column back within its row.
+/// moves the cursor one column back within its row. `writes` counts the
+/// writes, a shown update being one.
 class ScriptedScreen final : public Screen {
  public:
   bool terminal = false;
@@ -95,11 +96,15 @@ class ScriptedScreen final : public Screen {
   int column = 1;           // 1-based
   bool pendingWrap = false;
   std::optional<size_t> failAfterBytes;  // writes fail once this many bytes are taken
+  int writes = 0;
 
   bool isTerminal() const override { return terminal; }
   int width() override { return columns; }
   void write(std::string_view bytes) override;
-  void moveCursor(int rowsUp, int column) override;
+  void show(const ScreenUpdate& update) override;
+  /// Moves the cursor as a move of a shown update does, "<UP n COL c>" in
+  /// the transcript; no write of its own.
+  void moveCursor(int rowsUp, int column);
 
   /// The rows with their blanks at the end dropped, empty rows at the end too.
   std::vector<std::string> shown() const;
@@ -108,6 +113,7 @@ class ScriptedScreen final : public Screen {
   std::pair<int, int> cursor() const { return {pendingWrap ? columns + 1 : column, row + 1}; }
 
  private:
+  void take(std::string_view bytes);
   void put(char c);
 };
 

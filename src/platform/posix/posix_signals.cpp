@@ -2,11 +2,11 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 
 #include "platform/posix/posix_system.h"
+#include "platform/posix/posix_tty.h"
 
 namespace skymarks {
 
@@ -14,12 +14,6 @@ namespace {
 
 volatile std::sig_atomic_t breakFlag = 0;
 volatile std::sig_atomic_t continuedFlag = 0;
-
-// The terminal settings an ending signal puts back, and the changed ones a
-// continued program puts in force again; valid while keptFd >= 0.
-volatile std::sig_atomic_t keptFd = -1;
-termios keptSettings{};
-termios changedSettings{};
 
 // The terminal whose Ctrl+C would show as ^C (the keyboard's, else the
 // screen's), and whether the break came from there while it did.
@@ -58,22 +52,13 @@ extern "C" void onInterrupt(int, siginfo_t* info, void*) {
   errno = savedErrno;
 }
 
-// The found settings again, while the program still has the terminal: once
-// the shell has taken it (the rest of the job stopped first, or the program
-// was continued in the background only to end), the settings are the shell's
-// to make, and changing them would stop the program or undo the shell's own.
-void putBackWhileForeground() {
-  const int fd = keptFd;
-  if (fd >= 0 && ::tcgetpgrp(fd) == ::getpgrp()) ::tcsetattr(fd, TCSANOW, &keptSettings);
-}
-
 // Every signal that ends the program by default: put the terminal back (only
 // from the foreground), then end by the signal's default action (SA_RESETHAND
 // has restored it; the signal raised here is delivered as soon as the handler
 // returns, and a fault comes again at once), so the parent sees how the
 // program ended.
 extern "C" void onEndingSignal(int signal) {
-  putBackWhileForeground();
+  ttySuspend();
   ::raise(signal);
 }
 
@@ -95,11 +80,6 @@ void setDefaultStop() {
   ::sigaction(SIGTSTP, &stop, nullptr);
 }
 
-void changeAgain() {
-  const int fd = keptFd;
-  if (fd >= 0) ::tcsetattr(fd, TCSANOW, &changedSettings);
-}
-
 // SIGTSTP from elsewhere (a kill, or the terminal's own Ctrl+Z outside the
 // editing): the shell gets the terminal back as it was found while the
 // program is stopped; afterwards, whether or not a stop happened (a process
@@ -107,7 +87,7 @@ void changeAgain() {
 extern "C" void onStopRequest(int) {
   const int savedErrno = errno;
   const std::sig_atomic_t continuedBefore = continuedCount;
-  putBackWhileForeground();
+  ttySuspend();
   // Put back just as the shell took the terminal, the program was stopped
   // (SIGTTOU) and has been continued since: that was the stop.
   if (continuedCount == continuedBefore) {
@@ -119,7 +99,7 @@ extern "C" void onStopRequest(int) {
     ::sigprocmask(SIG_UNBLOCK, &pending, nullptr);  // stopped here until continued
   }
   handleStopRequests();
-  changeAgain();
+  ttyResume();
   errno = savedErrno;
 }
 
@@ -212,19 +192,6 @@ bool takeBreakShown() {
   return true;
 }
 
-void requestBreak() { breakFlag = 1; }
-
-void keepTerminalSettings(int fd, const termios& found, const termios& changed) {
-  keptFd = -1;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  keptSettings = found;
-  changedSettings = changed;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  keptFd = fd;
-}
-
-void forgetTerminalSettings() { keptFd = -1; }
-
 void stopProgram() {
   if (foundIgnored(SIGTSTP)) return;
   // The terminal is put back first, while the program has it. Then the whole
@@ -232,11 +199,11 @@ void stopProgram() {
   // a pipeline that runs the program stops with it, so the shell that started
   // them sees the job stopped and takes the terminal back. The program stops
   // by the default action, at once, before any handler could be late.
-  putBackWhileForeground();
+  ttySuspend();
   setDefaultStop();
   ::kill(0, SIGTSTP);  // stopped here until continued
   handleStopRequests();
-  changeAgain();
+  ttyResume();
 }
 
 bool takeContinued() {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/posix/posix_system.h"
+#include "platform/screen_choice.h"
 
 namespace skymarks {
 
@@ -78,18 +79,16 @@ struct PosixSystem final : System {
     files = fileSystem.get();
     keyboard = keyboardPart.get();
     screen = screenPart.get();
-    if (keyboard->isTerminal()) {
-      if (screen->isTerminal()) {
-        echo = screen;
-      } else if (const int fd = echoDescriptor(); fd >= 0) {
-        echoFd = fd == STDIN_FILENO ? -1 : fd;
-        echoPart = makePosixScreen(fd);
-        if (echoPart->isTerminal()) echo = echoPart.get();
-      }
-    }
-    // Tones sound where the echo is seen: on standard output when it is a
-    // terminal, else on the keyboard's terminal (the bell goes into no file).
-    clockPart = makePosixClock(screen->isTerminal() ? screen : echo);
+    const ScreenChoice choice = chooseScreens(keyboard->isTerminal(), *screen, [this]() -> Screen* {
+      const int fd = echoDescriptor();
+      if (fd < 0) return nullptr;
+      echoFd = fd == STDIN_FILENO ? -1 : fd;
+      echoPart = makePosixScreen(fd);
+      return echoPart.get();
+    });
+    echo = choice.echo;
+    // The bell rings where the echo is seen; it goes into no file.
+    clockPart = makePosixClock(choice.tones);
     clock = clockPart.get();
   }
   ~PosixSystem() override {

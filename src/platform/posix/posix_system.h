@@ -1,8 +1,6 @@
 // The parts of the POSIX system, put together by makeSystem.
 #pragma once
 
-#include <termios.h>
-
 #include <memory>
 
 #include "platform/system.h"
@@ -26,23 +24,17 @@ std::unique_ptr<Keyboard> makePosixKeyboard(int fd);
 /// showed it); SIGPIPE and SIGXFSZ are
 /// ignored, so a write that cannot be done fails; every signal whose default
 /// action ends the program puts the terminal back first; SIGTSTP puts it back
-/// while the program is stopped and changes it again after. A signal found
+/// while the program is stopped and changes it again after (through the
+/// terminal's owner, posix_tty.h). A signal found
 /// ignored stays ignored.
 void installSignalHandling();
 
-/// True once a break (SIGINT) has come; requestBreak notes one.
+/// True once a break (SIGINT) has come.
 bool breakSignalled();
-void requestBreak();
 
 /// True, once, when the break was the terminal's own Ctrl+C while the
 /// terminal echoed it as ^C at the cursor.
 bool takeBreakShown();
-
-/// Notes the terminal settings `found` that `fd` must get back if an ending
-/// signal arrives, and those it is changed to (call it before changing them).
-void keepTerminalSettings(int fd, const termios& found, const termios& changed);
-/// The settings noted have been put back.
-void forgetTerminalSettings();
 
 /// Stops the program's process group as the terminal's Ctrl+Z does (typed as
 /// a key while the terminal gives it as a byte): the terminal as found while

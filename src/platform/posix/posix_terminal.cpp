@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,14 +10,15 @@
 #include <string>
 
 #include "failure.h"
+#include "platform/control_bytes.h"
+#include "platform/keyboard_mode.h"
 #include "platform/posix/posix_system.h"
+#include "platform/posix/posix_tty.h"
 #include "platform/terminal_keys.h"
 
 namespace skymarks {
 
 namespace {
-
-constexpr unsigned char ctrlZ = 26;
 
 void writeAll(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -49,12 +49,19 @@ class PosixScreen final : public Screen {
     return size.ws_col;
   }
   void write(std::string_view bytes) override { writeAll(fd_, bytes.data(), bytes.size()); }
-  void moveCursor(int rowsUp, int column) override {
-    std::string move;
-    if (rowsUp > 0) move += "\x1b[" + std::to_string(rowsUp) + "A";
-    move += "\r";
-    if (column > 1) move += "\x1b[" + std::to_string(column - 1) + "C";
-    write(move);
+  // The moves as the terminal's sequences among the bytes: one write.
+  void show(const ScreenUpdate& update) override {
+    std::string bytes;
+    size_t done = 0;
+    for (const ScreenUpdate::Move& move : update.moves) {
+      bytes.append(update.bytes, done, move.before - done);
+      done = move.before;
+      if (move.rowsUp > 0) bytes += "\x1b[" + std::to_string(move.rowsUp) + "A";
+      bytes += "\r";
+      if (move.column > 1) bytes += "\x1b[" + std::to_string(move.column - 1) + "C";
+    }
+    bytes.append(update.bytes, done);
+    write(bytes);
   }
 
  private:
@@ -62,23 +69,7 @@ class PosixScreen final : public Screen {
   bool isTerminal_;
 };
 
-// The settings of the terminal for each keyboard mode, from those found.
-termios settingsFor(const termios& found, KeyboardMode mode) {
-  termios changed = found;
-  changed.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
-  // CR stays CR, so the LF of a CR LF typed ahead still joins its Enter.
-  changed.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
-  if (mode == KeyboardMode::lineEditing) {
-    // Ctrl+C, Ctrl+Z, Ctrl+D, Ctrl+\, Ctrl+S/Q and Ctrl+V arrive as bytes.
-    changed.c_lflag &= ~static_cast<tcflag_t>(ISIG | IEXTEN);
-    changed.c_iflag &= ~static_cast<tcflag_t>(IXON | ISTRIP | BRKINT | INPCK);
-  }
-  changed.c_cc[VMIN] = 1;
-  changed.c_cc[VTIME] = 0;
-  return changed;
-}
-
-class PosixKeyboard final : public Keyboard, private TerminalBytes {
+class PosixKeyboard final : public Keyboard, private TerminalBytes, private ModeSteps {
  public:
   explicit PosixKeyboard(int fd) : fd_(fd), isTerminal_(::isatty(fd) == 1) {}
   ~PosixKeyboard() override { setMode(KeyboardMode::asFound); }
@@ -86,31 +77,7 @@ class PosixKeyboard final : public Keyboard, private TerminalBytes {
   bool isTerminal() const override { return isTerminal_; }
 
   void setMode(KeyboardMode mode) override {
-    if (!isTerminal_ || mode == mode_) return;
-    if (mode == KeyboardMode::asFound) {
-      restore();
-      return;
-    }
-    if (mode_ == KeyboardMode::asFound) {
-      if (::tcgetattr(fd_, &found_) != 0) {
-        if (mode == KeyboardMode::lineEditing) throw Failure(failure::keyboardIo);
-        return;  // the pause of a beep goes on without it
-      }
-      // SIGINT is held back outside the key waits, so one that comes just
-      // before a wait is not missed.
-      sigset_t interrupt;
-      sigemptyset(&interrupt);
-      sigaddset(&interrupt, SIGINT);
-      ::sigprocmask(SIG_BLOCK, &interrupt, &signalsFound_);
-    }
-    const termios changed = settingsFor(found_, mode);
-    keepTerminalSettings(fd_, found_, changed);
-    mode_ = mode;
-    if (::tcsetattr(fd_, TCSANOW, &changed) != 0) {
-      restore();
-      if (mode == KeyboardMode::lineEditing) throw Failure(failure::keyboardIo);
-    }
-    takeContinued();  // a stop before now changed nothing the editor drew
+    if (isTerminal_) changeMode(mode_, mode, *this);
   }
 
   Key readKey() override {
@@ -121,7 +88,7 @@ class PosixKeyboard final : public Keyboard, private TerminalBytes {
       } catch (const Continued&) {
         return Key{KeyKind::redisplay, 0};
       }
-      if (key.kind == KeyKind::character && key.character == ctrlZ) {
+      if (key.kind == KeyKind::character && key.character == controlByte::ctrlZ) {
         stopProgram();
         if (takeContinued()) return Key{KeyKind::redisplay, 0};
         continue;
@@ -162,7 +129,7 @@ class PosixKeyboard final : public Keyboard, private TerminalBytes {
       if (milliseconds < 0 && takeContinued()) throw Continued{};
       pollfd wanted{fd_, POLLIN, 0};
       timespec limit{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-      const int ready = ::ppoll(&wanted, 1, milliseconds < 0 ? nullptr : &limit, &signalsFound_);
+      const int ready = ::ppoll(&wanted, 1, milliseconds < 0 ? nullptr : &limit, ttyKeyWaitMask());
       if (ready < 0) {
         if (errno != EINTR) throw Failure(failure::keyboardIo);
         continue;
@@ -178,26 +145,23 @@ class PosixKeyboard final : public Keyboard, private TerminalBytes {
     }
   }
 
-  void restore() {
-    if (mode_ == KeyboardMode::asFound) return;
-    mode_ = KeyboardMode::asFound;
-    while (::tcsetattr(fd_, TCSANOW, &found_) != 0 && errno == EINTR) {
-    }
-    forgetTerminalSettings();
-    ::sigprocmask(SIG_SETMASK, &signalsFound_, nullptr);
+  // The terminal's owner takes the steps between modes.
+  bool enter(KeyboardMode mode) override {
+    const bool entered = ttyEnter(fd_, mode);
+    takeContinued();  // a stop before now changed nothing the editor drew
+    return entered;
   }
+  void leave() override { ttyLeave(); }
 
   // Thrown out of a wait for a new key when the program was stopped and
   // continued meanwhile.
   struct Continued {};
 
-  static constexpr unsigned char breakByte = 3;  // what a break reads as: Ctrl+C
+  static constexpr unsigned char breakByte = controlByte::ctrlC;  // what a break reads as
 
   int fd_;
   bool isTerminal_;
   KeyboardMode mode_ = KeyboardMode::asFound;
-  termios found_{};
-  sigset_t signalsFound_{};
   TerminalKeyDecoder decoder_;
 };
 

@@ -184,7 +184,8 @@ class NodeScreen final : public Screen {
       size -= static_cast<size_t>(written);
     }
   }
-  void moveCursor(int, int) override {}
+  // No terminal: the bytes alone, no cursor to move.
+  void show(const ScreenUpdate& update) override { write(update.bytes); }
 
  private:
   int fd_;

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <csignal>
 
+#include "platform/windows/windows_console_mode.h"
 #include "platform/windows/windows_system.h"
 
 namespace skymarks {
@@ -11,13 +12,6 @@ namespace {
 // console control handler on a thread of its own.
 std::atomic<bool> breakFlag{false};
 HANDLE breakSignal = nullptr;
-std::atomic<HANDLE> keptInput{nullptr};
-std::atomic<DWORD> keptMode{0};
-
-void putModeBack() {
-  const HANDLE input = keptInput.exchange(nullptr);
-  if (input != nullptr) ::SetConsoleMode(input, keptMode.load());
-}
 
 // Sets a flag and an event, nothing more: the main thread acts on them.
 BOOL WINAPI onControl(DWORD event) {
@@ -30,7 +24,7 @@ BOOL WINAPI onControl(DWORD event) {
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-      putModeBack();
+      consoleSuspend();
       return FALSE;  // the system's handler ends the program
     default:
       return FALSE;
@@ -38,11 +32,11 @@ BOOL WINAPI onControl(DWORD event) {
 }
 
 LONG WINAPI onCrash(EXCEPTION_POINTERS*) {
-  putModeBack();
+  consoleSuspend();
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
-extern "C" void onAbort(int) { putModeBack(); }
+extern "C" void onAbort(int) { consoleSuspend(); }
 
 }  // namespace
 
@@ -55,19 +49,6 @@ void installBreakHandling() {
 
 bool breakSignalled() { return breakFlag; }
 
-void requestBreak() {
-  breakFlag = true;
-  if (breakSignal != nullptr) ::SetEvent(breakSignal);
-}
-
 HANDLE breakEvent() { return breakSignal; }
-
-void keepConsoleMode(HANDLE input, DWORD found) {
-  keptInput = nullptr;
-  keptMode = found;
-  keptInput = input;
-}
-
-void forgetConsoleMode() { keptInput = nullptr; }
 
 }  // namespace skymarks

@@ -1,18 +1,15 @@
 // The keyboard and the screen of a Windows console, and piped answers.
 #include "failure.h"
+#include "platform/control_bytes.h"
+#include "platform/keyboard_mode.h"
+#include "platform/windows/windows_console_mode.h"
 #include "platform/windows/windows_system.h"
 
 namespace skymarks {
 
 namespace {
 
-constexpr wchar_t ctrlC = 3;
-constexpr wchar_t ctrlD = 4;
-constexpr wchar_t ctrlH = 8;
-constexpr wchar_t lineFeed = 10;
-constexpr wchar_t carriageReturn = 13;
-constexpr wchar_t ctrlZ = 26;
-constexpr wchar_t escape = 27;
+using namespace controlByte;
 
 bool isConsole(HANDLE handle) {
   DWORD mode = 0;
@@ -64,7 +61,20 @@ class WindowsScreen final : public Screen {
     }
   }
 
-  void moveCursor(int rowsUp, int column) override {
+  // A console moves its cursor by a call of its own, not by bytes: the
+  // bytes between the moves are written as they stand among them.
+  void show(const ScreenUpdate& update) override {
+    size_t done = 0;
+    for (const ScreenUpdate::Move& move : update.moves) {
+      write(std::string_view(update.bytes).substr(done, move.before - done));
+      done = move.before;
+      moveCursor(move.rowsUp, move.column);
+    }
+    write(std::string_view(update.bytes).substr(done));
+  }
+
+ private:
+  void moveCursor(int rowsUp, int column) {
     if (!isConsole_) return;
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!::GetConsoleScreenBufferInfo(handle_, &info)) throw Failure(failure::screenIo);
@@ -81,7 +91,6 @@ class WindowsScreen final : public Screen {
     }
   }
 
- private:
   HANDLE handle_;
   bool isConsole_;
   bool waitingToWrap_ = false;
@@ -148,7 +157,7 @@ Key keyOf(const KEY_EVENT_RECORD& event) {
   return Key{KeyKind::character, typedByte(character)};
 }
 
-class WindowsKeyboard final : public Keyboard {
+class WindowsKeyboard final : public Keyboard, private ModeSteps {
  public:
   explicit WindowsKeyboard(HANDLE handle) : handle_(handle), isConsole_(isConsole(handle)) {
     // A console that stands for a terminal (wine's) takes the terminal's keys
@@ -164,28 +173,7 @@ class WindowsKeyboard final : public Keyboard {
   bool isTerminal() const override { return isConsole_; }
 
   void setMode(KeyboardMode mode) override {
-    if (!isConsole_ || mode == mode_) return;
-    if (mode == KeyboardMode::asFound) {
-      restore();
-      return;
-    }
-    if (mode_ == KeyboardMode::asFound && !::GetConsoleMode(handle_, &found_)) {
-      if (mode == KeyboardMode::lineEditing) throw Failure(failure::keyboardIo);
-      return;  // the pause of a beep goes on without it
-    }
-    // Single keys, not echoed by the console. Line editing also takes Ctrl+C
-    // as a key (Ctrl+Break stays the control handler's) and keys as key codes
-    // rather than escape sequences; the quiet mode leaves Ctrl+C a break.
-    DWORD changed = found_ & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
-    if (mode == KeyboardMode::lineEditing) {
-      changed &= ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT);
-    }
-    keepConsoleMode(handle_, found_);
-    mode_ = mode;
-    if (!::SetConsoleMode(handle_, changed)) {
-      restore();
-      if (mode == KeyboardMode::lineEditing) throw Failure(failure::keyboardIo);
-    }
+    if (isConsole_) changeMode(mode_, mode, *this);
   }
 
   Key readKey() override {
@@ -260,17 +248,14 @@ class WindowsKeyboard final : public Keyboard {
     }
   }
 
-  void restore() {
-    if (mode_ == KeyboardMode::asFound) return;
-    mode_ = KeyboardMode::asFound;
-    ::SetConsoleMode(handle_, found_);
-    forgetConsoleMode();
-  }
+  // The console's owner takes the steps between modes.
+  bool enter(KeyboardMode mode) override { return consoleEnter(handle_, mode); }
+  void leave() override { consoleLeave(); }
+
 
   HANDLE handle_;
   bool isConsole_;
   KeyboardMode mode_ = KeyboardMode::asFound;
-  DWORD found_ = 0;
   Key repeated_;
   int repeats_ = 0;
   bool afterCarriageReturn_ = false;  // the last key was Return as a CR

@@ -1,5 +1,6 @@
 #include <chrono>
 
+#include "platform/screen_choice.h"
 #include "platform/windows/windows_system.h"
 
 namespace skymarks {
@@ -79,25 +80,21 @@ struct WindowsSystem final : System {
     screenPart = makeWindowsScreen(::GetStdHandle(STD_OUTPUT_HANDLE));
     errorPart = makeWindowsScreen(::GetStdHandle(STD_ERROR_HANDLE));
     errors = errorPart.get();
-    clockPart = makeWindowsClock(screenPart->isTerminal());
     files = fileSystem.get();
     keyboard = keyboardPart.get();
     screen = screenPart.get();
+    // Standard output a file or a pipe: keys are echoed on the console's own
+    // screen.
+    const ScreenChoice choice = chooseScreens(keyboard->isTerminal(), *screen, [this]() -> Screen* {
+      consoleScreen = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+      if (consoleScreen == INVALID_HANDLE_VALUE) return nullptr;
+      echoPart = makeWindowsScreen(consoleScreen);
+      return echoPart.get();
+    });
+    echo = choice.echo;
+    clockPart = makeWindowsClock(choice.tones != nullptr);
     clock = clockPart.get();
-    if (keyboard->isTerminal()) {
-      if (screen->isTerminal()) {
-        echo = screen;
-      } else {
-        // Standard output is a file or a pipe: keys are echoed on the
-        // console's own screen.
-        consoleScreen = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr);
-        if (consoleScreen != INVALID_HANDLE_VALUE) {
-          echoPart = makeWindowsScreen(consoleScreen);
-          echo = echoPart->isTerminal() ? echoPart.get() : nullptr;
-        }
-      }
-    }
   }
   ~WindowsSystem() override {
     keyboardPart.reset();  // the console as found

@@ -26,7 +26,7 @@ std::unique_ptr<Screen> makeWindowsScreen(HANDLE handle);
 /// GetConsoleMode succeeds on it, otherwise piped bytes.
 std::unique_ptr<Keyboard> makeWindowsKeyboard(HANDLE handle);
 
-/// The clock; tones sound only when `toneSounds` (standard output is a console).
+/// The clock; tones sound only when `toneSounds` (where a console's echo is seen).
 std::unique_ptr<Clock> makeWindowsClock(bool toneSounds);
 
 /// The code page of typed names and keys: the console's input code page, or
@@ -37,21 +37,15 @@ UINT typedCodePage();
 
 /// Installs the console control handler: Ctrl+C and Ctrl+Break note a break
 /// and signal breakEvent(); a closing console, a log-off or a shut-down puts
-/// the kept console mode back before the program is ended. A crash or an
-/// abort puts it back too.
+/// the console's mode back (through its owner, windows_console_mode.h) before
+/// the program is ended. A crash or an abort puts it back too.
 void installBreakHandling();
 
-/// True once a break has come; requestBreak notes one.
+/// True once a break has come.
 bool breakSignalled();
-void requestBreak();
 
 /// Signalled (and left so) when a break comes: key waits wait on it too.
 HANDLE breakEvent();
 
-/// Notes the mode `found` that the console input `input` must get back if
-/// the program is ended by the system (call it before changing the mode).
-void keepConsoleMode(HANDLE input, DWORD found);
-/// The mode noted has been put back.
-void forgetConsoleMode();
 
 }  // namespace skymarks
