@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor for the whole-program benchmark: copies a catalog as skymarks
 // does (lines ended by CR or CR LF, each written as its first 100 characters
 // and CR LF in one system call) with no dialog and no field rules.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """What --equinox=J2000 costs the whole program: the catalog of 1,000,000
 lines of bench/run_bench.py (random names, positions uniform on the sky),
 every line rewritten (field 1, full name, overwrite all), converted with and

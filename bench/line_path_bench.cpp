@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The work the conversion loop does for one line besides reading and writing
 // it: the field tests, the position's two numbers, the lookup, the writes.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One constellation lookup on random sky positions: the top-down search that
 // converts each visited row's limits from its text, the same search over
 // limits converted once, the index, and the whole lookup of a catalog line

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The whole program against the floor, paired round by round: converts a
 generated catalog of 1,000,000 lines (as run_bench.py generates it, every
 line rewritten) with each of the given builds and copies it with copy_floor,

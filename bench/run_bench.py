@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The whole-program benchmark: converts generated catalogs of 10,000 and
 1,000,000 lines (random names, positions uniform on the sky) rewriting every
 line (field 1, full name, overwrite all), and copies the same catalogs with

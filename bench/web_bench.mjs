@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page against the native program: a generated catalog of 10^6 lines
 // (bench/run_bench.py's generator: every line rewritten, field 1, full name,
 // overwrite all) converted by the native skymarks, by skymarks.js under node,

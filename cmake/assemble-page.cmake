@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 cmake_minimum_required(VERSION 3.20)
 # Puts skymarks.html together: the page (PAGE) with the worker's script
 # (WORKER) and the core (CORE, the WebAssembly inside) where the page says

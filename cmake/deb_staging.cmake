@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by CPack on the files it has installed for the package, before it packs
 # them: compresses the manual page and adds the copyright file and the
 # changelog where Debian's policy wants them.

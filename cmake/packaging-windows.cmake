@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows package: skymarks-VERSION-win64.zip holding, side by side,
 # skymarks.exe, the README, the licence and the manual as plain text, and the
 # page (skymarks.html) when the build is given one (SKYMARKS_PAGE). `cpack` in a build

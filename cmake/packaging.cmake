@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package: `cpack -G DEB` in a Release build folder makes
 # skymarks_<version>_amd64.deb, which installs /usr/bin/skymarks, its manual
 # page (compressed, as Debian keeps them), and the copyright file and the

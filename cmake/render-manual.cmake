@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DPAGE=docs/skymarks.1 -DOUTPUT=skymarks.txt -DGROFF=groff -P cmake/render-manual.cmake
 # The manual page as plain text: 78 columns, no hyphenation, none of the
 # overstrikes a terminal shows as bold and underline, lines ended by CR LF.

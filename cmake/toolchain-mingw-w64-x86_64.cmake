@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-compiles Skymarks for 64-bit Windows with Debian's mingw-w64 (the
 # -posix compilers) and runs what it builds under wine:
 #   cmake -S . -B build-windows --toolchain cmake/toolchain-mingw-w64-x86_64.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Emscripten build (scripts/web): skymarks.js, the console program for
 # node, and skymarks.html, the page, both from the same core.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the sample catalog SAMPLE.VNX, the output expected from it, and the
 same catalog at the objects' J2000.0 positions, SAMPLE-J2000.VNX.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The answer item rule on arbitrary typed lines, and the typed lines that a
 // pipe of arbitrary bytes gives: the answer is always a piece of the line,
 // never longer, and ends exactly where the rule says; a byte-order mark at

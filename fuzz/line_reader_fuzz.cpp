@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The source catalog reader on arbitrary file contents: whatever block size
 // the file is read in, and however few bytes each read of the file gives, the
 // lines (and the line at which reading fails) are those the line rules give.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The name field rules on arbitrary lines and options: the line keeps its
 // length, only the chosen field's columns can change, and they change exactly
 // as the rules say. The only failure allowed is 6, from a position too large

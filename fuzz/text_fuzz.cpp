@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target for the text and number helpers. The input's first four bytes
 // give a start column and a length (16-bit, signed: negative and zero
 // columns included); the rest is split at its first byte value 0x1F into a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A numbered failure: what every operation of the program raises instead of
 // printing. Only the conversion run turns one into a message. This is the
 // program's one list of failure numbers, whichever layer raises them.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The web build's tests: the unit tests compiled to WebAssembly and run under
 # node, the e2e suite against skymarks.js under node, and the page in
 # headless Chromium (tests/web, puppeteer-core from the project's

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks that the include graph of the program's sources has no arrow back up.
 
     check_rooms.py SRC     exits 1, naming each arrow, when one points up

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Skymarks --equinox=J2000 beside the libraries people compare it with:
 astropy's get_constellation, Skyfield's constellation map and PyEphem's
 constellation(), on random J2000.0 positions (uniform on the sphere). Not a

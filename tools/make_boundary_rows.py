@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Makes the built-in boundary rows from the published B1875.0 boundary table.
 
     make_boundary_rows.py DATA OUTPUT     writes OUTPUT

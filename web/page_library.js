@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The worker's side of the core's entry (src/platform/web/page_entry.cpp):
 // each call goes to Module.skymarksPage, which the worker sets up.
 mergeInto(LibraryManager.library, {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's worker: runs the core (compiled to WebAssembly, put after this
 // script by the build) on the chosen file, read in blocks, never whole.
 'use strict';

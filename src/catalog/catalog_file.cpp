@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "catalog/catalog_file.h"
 
 #include "catalog/file_name.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two catalog files of a run: the source catalog (the typed name + ".VNX",
 // read only) and the output catalog "NEW.VNX", on the system's file system.
 #pragma once

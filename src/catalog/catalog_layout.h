@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The columns of a catalog line, counted from 1: five name fields of 12
 // columns in 1-60, the position in 60-68 and 70-78 (the last column of name
 // field 5 is the first of the right ascension), and the cut of every written

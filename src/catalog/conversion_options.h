@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a conversion is to be done: the answers of the option dialog, read by
 // the name field rules.
 #pragma once

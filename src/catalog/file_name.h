@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file-name rules: the name a catalog is opened by, from the name typed.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line rules of a catalog over any byte source: a CR ends a line and an LF
 // right after it belongs to it, a lone LF is an ordinary byte, Ctrl-Z ends the
 // file, and a line holds at most 32,750 bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "catalog/line_reader.h"
 
 #include <gtest/gtest.h>

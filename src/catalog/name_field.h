@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The name field rules: whether the chosen field of a line receives the
 // constellation, and writing the abbreviation or the name into it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "catalog/name_field.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sky as the top-down search divides it: every position inside the sky is
 // claimed by a constellation row, and every constellation is one region.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "constellation/boundary_search.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Three ways to find the first boundary row that claims a position, all giving
 // the same row for every pair of 32-bit floats:
 //  - the top-down search that converts each visited row's limits from its text,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index and the search over limits converted once must return exactly the
 // row that the top-down search over the row texts returns, for every pair of
 // singles.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "constellation/boundary_table.h"
 
 namespace skymarks {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in table of constellation boundary rows, searched from the top:
 // the first row whose strip holds a position names its constellation.
 #pragma once

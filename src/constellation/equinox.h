@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mean equator and equinox a catalog's positions are given for, as the
 // command line names it: J2000, B1950, B1875, Jyyyy.y, Byyyy.y or a bare year.
 #pragma once

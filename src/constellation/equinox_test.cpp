@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "constellation/equinox.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "constellation/lookup.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The constellation of a catalog line's position: the first boundary row that
 // claims it, left in the match text as "Abb,Name        ".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a catalog line holds its object's position: the right ascension in
 // hours in columns 60-68, the declination in degrees in columns 70-78, each as
 // text. The lookup reads them from the line as read; the catalog's layout

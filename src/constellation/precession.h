@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Precession of mean positions from one equator and equinox to another, by
 // the IAU 1976 model (Lieske et al. 1977, Astron. Astrophys. 58, 1): the three
 // angles zeta_A, z_A and theta_A between two arbitrary epochs, and the

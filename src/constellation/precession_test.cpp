@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "constellation/precession.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/answer_item.h"
 
 namespace skymarks {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The answer item rule: which part of a typed line is the answer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: the program takes its answers from the dialog, so the only
 // arguments it acts on are --version and --help, given first, and --equinox,
 // which says for which equinox the catalog's positions are given. Every other

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The top room of the console, what the run and the dialog talk through:
 // prompts and answers (edited by the line editor, or piped), printed items at
 // the screen cursor, and the two tones. Each printed line goes out in one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion run: the program's whole control flow, from the banner to the
 // completion message or the message of the first failure.
 #pragma once

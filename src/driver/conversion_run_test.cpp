@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/conversion_run.h"
 
 #include <gtest/gtest.h>

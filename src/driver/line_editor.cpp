@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/line_editor.h"
 
 namespace skymarks {

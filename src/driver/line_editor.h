@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line editor of a console whose keyboard is a terminal: the prompt, the
 // keys of an answer echoed and erased on a screen of any width. It stands on
 // the screen cursor and knows nothing of the console above it: it is given

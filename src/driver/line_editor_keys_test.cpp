@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line editor on the keys a terminal adds around the described ones: the
 // end of input, a stop and continue, and an echo on a terminal of its own
 // while the prompts go to a file or a pipe.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // skymarks: adds constellation names to a catalog. The arguments are
 // --version, --help and --equinox; exit status 0, but 1 when the reply to
 // --version or --help cannot be written and 2 for a usage error.

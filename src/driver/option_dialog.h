@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The option dialog: the questions that decide which name field receives the
 // constellation, in which width, and which contents may be overwritten.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/option_dialog.h"
 
 #include <gtest/gtest.h>

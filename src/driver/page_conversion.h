@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion as the web page asks for it: the page's choices handed to
 // the option dialog as the answers a person would type, so that the dialog's
 // rules decide them as they decide typed ones, and the run's last message

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/screen_cursor.h"
 
 namespace skymarks {

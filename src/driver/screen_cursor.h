@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bottom room of the console: a screen and the column its cursor stands
 // in, what a byte shows as there, and the terminal's deferred wrap. The line
 // editor and the console's questions and printing stand on it; it knows of

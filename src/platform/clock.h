@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clock and the tone generator.
 #pragma once
 

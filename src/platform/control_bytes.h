@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control bytes a keyboard sends and a catalog or a file of answers may
 // hold, named once for every system.
 #pragma once

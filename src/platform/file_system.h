@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files a run needs from the system: a catalog opened for reading, NEW.VNX
 // opened or created for writing, and what tells two open files apart.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard: key events for the line editor when a person types at a
 // terminal, bytes when the answers come from a pipe or a file, and the break.
 #pragma once

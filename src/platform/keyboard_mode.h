@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard's modes as every system steps between them: the one machine
 // that a system's owner of its terminal (console) state is driven by.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen: bytes written at the cursor, its width, and the refreshes of
 // the line editor, bytes and cursor moves given at once.
 #pragma once

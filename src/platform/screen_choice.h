@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which screen the line editor echoes on and which one the tones sound at:
 // one choice for every system.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system the program runs on: its files, keyboard, screen and clock, made
 // once by `main`. One implementation per system (src/platform/posix/, ...).
 #pragma once

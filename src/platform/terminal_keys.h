@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keys in the bytes a terminal sends: editing keys, Enter, Esc and the
 // escape sequences of cursor keys, for any system whose keyboard is a terminal.
 #pragma once

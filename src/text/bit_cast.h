@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bits of one value taken as another type of the same size: std::bit_cast
 // where the standard library has it, the compiler's own operation where it
 // does not (Emscripten's libc++).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numeric conversions: the number at the start of a text, computed in the
 // extended format (64-bit significand, round to nearest even), and the two
 // conversions every stored number and every computed column pass through.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The software extended format (see soft_extended.h).
 #include "text/soft_extended.h"
 

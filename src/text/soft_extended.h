@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extended format computed in software: sign, 64-bit significand,
 // exponent of the extended range, and every operation rounded to nearest,
 // ties to even, with gradual underflow, exactly as the hardware format does.

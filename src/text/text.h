@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Column-based text operations. A text is a byte string of 0 to 32,750 bytes,
 // any byte value, no terminator, no character-set conversion; column 1 is the
 // first byte. Texts are values: only overlayText changes a text, and never its

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The line editor at a real terminal, with what terminals and shells add
 around its keys: pastes with CR LF line ends, Esc followed at once by a key,
 signals, stops with and without job control, Ctrl+D, and the echo on the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Each key's whole echo, and each printed line, is one write to the
 terminal, as the system calls show: nothing flickers over a slow link and no
 other writer tears an echo in two. The catalog stays one writev a line."""

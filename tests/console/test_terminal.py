@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The console on a real terminal: the built program in an 80x25 tmux pane.
 
 Every test starts a private tmux server, runs the program in a temporary folder

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The console on terminals of other widths than 80: the built program in tmux
 panes 40 to 200 columns wide, and panes resized while an answer is typed.
 

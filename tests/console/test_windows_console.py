@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The Windows build's console, under wine in a real terminal: wine shows the
 program's console in an 80x25 tmux pane and turns the pane's keys into the
 console's key events.

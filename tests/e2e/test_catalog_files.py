@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """How catalog lines are read and written, seen through whole runs of the program."""
 import unittest
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The command line: --version and --help print and end without touching a
 file; every other argument is ignored, so the run is the one without it."""
 import os

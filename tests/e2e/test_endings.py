@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """How a run ends for what it finds: the catalog converted, a catalog that
 cannot be opened, a NEW.VNX that cannot be written, a line that cannot be
 converted or read. Each ending's whole screen, what it leaves in NEW.VNX,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """--equinox: the built program precesses the positions of a catalog of
 another equinox to B1875.0 before the lookup, says so right after the banner,
 and takes a bad value as a usage error that touches no file."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Fault runs of the built program: a disk that fills up, a file system that
 fails, a screen that goes away, answers that stop early, random bytes and
 lines at the length limit. (What a run finds in its files, a catalog that

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What a newcomer meets: the manual page, the installed files, and a whole
 run on the sample catalog that the README and the manual describe."""
 import os

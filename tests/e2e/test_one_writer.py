@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """NEW.VNX has one writer at a time, and a typed name is never cut into the
 name of another file."""
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Answers that come from a pipe or a file as editors and other systems save
 them: a UTF-8 byte-order mark at the start, CR LF line ends, a Ctrl-Z that
 ends a DOS text file."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Whole conversions of generated catalogs under every overwrite policy, each
 output line checked against an independent reference of the rules."""
 import math

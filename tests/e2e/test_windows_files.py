@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Catalog files as Windows names them, seen through whole runs of the Windows
 build under wine: devices, drive letters and backslashes, letter case, the
 read-only attribute."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The Debian package made by `cpack -G DEB` from a Release build folder
 (SKYMARKS_BUILD): its name, its files (the page among them when the build was
 given one, SKYMARKS_PAGE), what lintian says of it, and, as root, the sample

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The precession checked against ERFA (Debian's python3-erfa):
 
 - the angles and the matrix of the IAU 1976 precession between the epochs of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // console_mode MODES PROGRAM: runs PROGRAM in this console and writes the
 // console's input mode, in hex, before and after it to the file MODES, one
 // line each, then exits with PROGRAM's status. For the console tests of the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Faults to put a run of the built skymarks program under: limits, closed or
 broken standard streams, answers typed one at a time so that the input can
 stop or the screen go away at an exact point, a file system that fills up."""

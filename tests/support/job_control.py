@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Runs a command as the foreground job of the terminal it is started on, as
 an interactive shell with job control does: the command gets a process group
 of its own and the terminal; when it is stopped, the terminal comes back here

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in boundary table, loaded once for the tests that read it.
 #pragma once
 

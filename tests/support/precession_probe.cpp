@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints what the precession code computes, for the checks against ERFA
 // (tests/precession/):
 //   precession_probe matrix FROM TO   the two Julian dates, the angles zeta,

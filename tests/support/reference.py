@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """An independent reference of the conversion rules, for checking whole runs.
 
 Numbers: decimal texts of at most 18 significant digits and a scale within

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scripted twins of the platform: files in memory, keys or piped bytes in, a
 // small terminal out, and a clock that does not wait. Each can be told to
 // fail where a test wants it to.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Runs the built skymarks program in temporary folders on real files.
 
 SKYMARKS is the path of the built program. SKYMARKS_COMMAND, when set, is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small random generator for generated test inputs: splitmix64, so the same
 // seed gives the same sequence on every platform.
 #pragma once

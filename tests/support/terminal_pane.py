@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A real terminal for the console tests: the built program in the one pane
 of a private tmux server, of a chosen width.
 

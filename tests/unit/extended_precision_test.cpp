@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extended format in hardware needs the x87 unit set to round to 64-bit
 // significands. Linux starts every thread that way; Windows starts threads with
 // 53 bits, and only the C runtime's start-up sets 64 on the main thread. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parseNumber and toSingle against an exact reference on a large generated
 // set of texts. The reference reads the text its own way and does all its
 // arithmetic on big integers: it rounds each product and quotient of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The software extended format against the hardware one, operation by
 // operation, where long double is the 64-bit-significand format (x86-64);
 // elsewhere the test is skipped. (The whole conversion runs on the software

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page, skymarks.html, in headless Chromium: what a user and a script meet.
 // SKYMARKS_PAGE is the built page; SKYMARKS_NATIVE the native program, whose
 // output a large catalog is compared with. Run: node --test tests/web/

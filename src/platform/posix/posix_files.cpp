@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Catalog files on a POSIX system: open(2), read(2), one writev(2) a line.
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard and the screen of a POSIX terminal, and piped answers.
 #include <fcntl.h>
 #include <poll.h>

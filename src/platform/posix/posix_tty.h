@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one owner of the keyboard terminal's state on POSIX: the settings it
 // was found with, those of the mode in force, and the signal mask held while
 // a mode is. The keyboard enters and leaves the modes; the signal handlers

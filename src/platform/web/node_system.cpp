@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system of skymarks.js under node: node's file system through
 // Emscripten's NODERAWFS, the answers from standard input as bytes, the
 // messages on standard output. There is no terminal: no line editor, no break

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core's entry for the web page, run in the page's worker: the chosen
 // file read in blocks through the worker's JavaScript (web/page_library.js),
 // NEW.VNX handed back to it in parts, the outcome reported to it. There is no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard and the screen of a Windows console, and piped answers.
 #include "failure.h"
 #include "platform/control_bytes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one owner of the console input's mode on Windows: the mode it was found
 // with, and whether a mode of the keyboard is in force. The keyboard enters
 // and leaves the modes; the control handler and the crash handlers suspend

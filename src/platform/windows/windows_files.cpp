@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Catalog files on Windows: CreateFileW, ReadFile, one WriteFile a line; no
 // C runtime in between, so no byte is changed on the way.
 #include <limits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts of the Windows system, put together by makeSystem.
 #pragma once
 
