@@ -40,23 +40,6 @@ void printItems(Console& console, std::initializer_list<TextView> items, bool en
   console.cursor = after;
 }
 
-// A line edited at the terminal; the cursor is where the editor left it,
-// whatever ended the line.
-Text editAnswer(Console& console, TextView prompt) {
-  EditedLine edited = editLine(console.keyboard, console.cursor, console.echo, prompt);
-  console.cursor = edited.cursor;
-  switch (edited.end) {
-    case LineEnd::enter:
-      break;
-    case LineEnd::endOfInput:
-      throw Failure(failure::keyboardEnded);
-    case LineEnd::breakKey:
-      throw KeyboardBreak{};
-    case LineEnd::failed:
-      std::rethrow_exception(edited.failure);
-  }
-  return std::move(edited.answer);
-}
 
 // The answers come one line each from a pipe or a file; the line is shown
 // after its prompt, so the transcript reads like the screen.
@@ -73,6 +56,22 @@ Text readPipedLine(Console& console, TextView prompt) {
 }
 
 }  // namespace
+
+Text editAnswer(Console& console, TextView prompt) {
+  EditedLine edited = editLine(console.keyboard, console.cursor, console.echo, prompt);
+  console.cursor = edited.cursor;
+  switch (edited.end) {
+    case LineEnd::enter:
+      break;
+    case LineEnd::endOfInput:
+      throw Failure(failure::keyboardEnded);
+    case LineEnd::breakKey:
+      throw KeyboardBreak{};
+    case LineEnd::failed:
+      std::rethrow_exception(edited.failure);
+  }
+  return std::move(edited.answer);
+}
 
 namespace {
 

@@ -42,6 +42,10 @@ struct Console {
 /// Prints `prompt` as it is, reads one edited line (or one piped line), and
 /// returns its first answer item.
 Text promptAnswer(Console& console, TextView prompt);
+/// Edits one line at the terminal after `prompt` and returns the whole line,
+/// the cursor left where the editor left it. Raises 24 at the end of input,
+/// KeyboardBreak for a break, and whatever stopped the editor otherwise.
+Text editAnswer(Console& console, TextView prompt);
 /// Prints `item` at the cursor; an item no wider than the screen that would
 /// pass its last column starts on a new line first.
 void printText(Console& console, TextView item);

@@ -64,23 +64,6 @@ class Keys final : public Keyboard {
   size_t read_ = 0;
 };
 
-// The line edited at `console` as the console takes it: its cursor where the
-// editor left it, the end of input, a break or a failure raised.
-Text editedAt(Console& console, TextView prompt) {
-  EditedLine edited = editLine(console.keyboard, console.cursor, console.echo, prompt);
-  console.cursor = edited.cursor;
-  switch (edited.end) {
-    case LineEnd::enter:
-      break;
-    case LineEnd::endOfInput:
-      throw Failure(failure::keyboardEnded);
-    case LineEnd::breakKey:
-      throw KeyboardBreak{};
-    case LineEnd::failed:
-      std::rethrow_exception(edited.failure);
-  }
-  return edited.answer;
-}
 
 ScriptedScreen terminal(int columns = 80) {
   ScriptedScreen screen;
@@ -92,7 +75,7 @@ ScriptedScreen terminal(int columns = 80) {
 // The prompt and the answer on one terminal.
 struct OnOneTerminal {
   explicit OnOneTerminal(int columns = 80) : screen(terminal(columns)), console(keys, screen, &screen, clock) {}
-  Text edit() { return editedAt(console, prompt); }
+  Text edit() { return editAnswer(console, prompt); }
   Keys keys;
   ScriptedScreen screen;
   ScriptedClock clock;
@@ -102,7 +85,7 @@ struct OnOneTerminal {
 // The prompt into a file or a pipe, the echo on the keyboard's terminal.
 struct EchoOnItsOwn {
   EchoOnItsOwn() : echo(terminal()), console(keys, log, &echo, clock) {}
-  Text edit() { return editedAt(console, prompt); }
+  Text edit() { return editAnswer(console, prompt); }
   Keys keys;
   ScriptedScreen log;
   ScriptedScreen echo;
@@ -337,7 +320,7 @@ TEST(LineEditorKeys, AnEchoOfItsOwnEndsItsLineBeforeTheLogGetsTheAnswer) {
   keys.type("ab").press(enter);
   ScriptedClock clock;
   Console console(keys, log, &echo, clock);
-  EXPECT_EQ(editedAt(console, "> "), "ab");
+  EXPECT_EQ(editAnswer(console, "> "), "ab");
   EXPECT_EQ(record, (std::vector<std::string>{"log: > ", "echo: a", "echo: b", "echo: \n", "log: ab\n"}));
 }
 

@@ -9,40 +9,12 @@
 #include <cerrno>
 
 #include "failure.h"
+#include "platform/errno_failure.h"
 #include "platform/posix/posix_system.h"
 
 namespace skymarks {
 
 namespace {
-
-int failureOfOpen(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return failure::fileNotFound;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-    case ENXIO:
-    case ELOOP:
-    case ETXTBSY:
-      return failure::fileAccess;
-    case ENOSPC:
-    case EDQUOT:
-      return failure::diskFull;
-    case ENAMETOOLONG:
-      return failure::badFileName;
-    case ENOMEM:
-      return failure::outOfMemory;
-    default:
-      return failure::fileIo;
-  }
-}
-
-int failureOfWrite(int error) {
-  return (error == ENOSPC || error == EFBIG || error == EDQUOT) ? failure::diskFull : failure::fileIo;
-}
 
 FileIdentity identityOf(const struct stat& info) {
   return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};

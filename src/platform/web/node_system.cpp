@@ -12,40 +12,12 @@
 #include <string>
 
 #include "failure.h"
+#include "platform/errno_failure.h"
 #include "platform/system.h"
 
 namespace skymarks {
 
 namespace {
-
-int failureOfOpen(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return failure::fileNotFound;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-    case ENXIO:
-    case ELOOP:
-    case ETXTBSY:
-      return failure::fileAccess;
-    case ENOSPC:
-    case EDQUOT:
-      return failure::diskFull;
-    case ENAMETOOLONG:
-      return failure::badFileName;
-    case ENOMEM:
-      return failure::outOfMemory;
-    default:
-      return failure::fileIo;
-  }
-}
-
-int failureOfWrite(int error) {
-  return (error == ENOSPC || error == EFBIG || error == EDQUOT) ? failure::diskFull : failure::fileIo;
-}
 
 // Node's file system calls are synchronous, but a pipe that whoever started
 // node left non-blocking still says "try again": then it is tried again.
