@@ -46,7 +46,7 @@ class NodeInputFile final : public InputFile {
     if (fd_ >= 0) ::close(fd_);
   }
   size_t readBytes(char* buffer, size_t size) override {
-    if (fd_ < 0) throw Failure(failure::fileIo);
+    if (fd_ < 0) throw Failure(failure::fileNotOpen);
     for (;;) {
       const ssize_t got = ::read(fd_, buffer, size);
       if (got >= 0) return static_cast<size_t>(got);
@@ -76,7 +76,7 @@ class NodeOutputFile final : public OutputFile {
   // One write of the line and its end: Emscripten's writev would make one
   // call into node for each part.
   void writeLine(std::string_view text, std::string_view lineEnd) override {
-    if (fd_ < 0) throw Failure(failure::fileIo);
+    if (fd_ < 0) throw Failure(failure::fileNotOpen);
     line_.assign(text);
     line_.append(lineEnd);
     ssize_t written;
