@@ -12,6 +12,7 @@ skymarks.js under node: the few cases that node cannot give (file locks, a
 closed standard stream, the build folder's installation) are skipped with
 theirs."""
 import atexit
+import errno
 import os
 import re
 import shlex
@@ -19,6 +20,7 @@ import shutil
 import stat
 import subprocess
 import tempfile
+import time
 import unittest
 
 PROGRAM = os.environ.get("SKYMARKS", "skymarks")
@@ -220,19 +222,34 @@ class FolderTestCase(unittest.TestCase):
     """A fresh temporary folder per test, and runs of the program in it."""
 
     def setUp(self):
-        self._folder = tempfile.TemporaryDirectory(prefix="skymarks-")
-        self.folder = self._folder.name
+        self.folder = tempfile.mkdtemp(prefix="skymarks-")
         self.addCleanup(self._remove_folder)
 
     def _remove_folder(self):
-        # Modes a test took away must not stop the removal.
-        for root, dirs, files in os.walk(self.folder):
-            for name in dirs + files:
-                path = os.path.join(root, name)
-                if not os.path.islink(path):
-                    os.chmod(path, 0o755)
-        os.chmod(self.folder, 0o755)
-        self._folder.cleanup()
+        # A program or shell that a test started may still be ending (a pane's
+        # shell writes its last files after tmux has been told to stop): the
+        # removal is tried again until the folder stays empty, for 10 s at most.
+        deadline = time.monotonic() + 10
+        while True:
+            try:
+                # Modes a test took away must not stop the removal.
+                os.chmod(self.folder, 0o755)
+                for root, dirs, files in os.walk(self.folder):
+                    for name in dirs + files:
+                        path = os.path.join(root, name)
+                        if not os.path.islink(path):
+                            os.chmod(path, 0o755)
+                shutil.rmtree(self.folder)
+                return
+            except FileNotFoundError:
+                if not os.path.lexists(self.folder):
+                    return
+                if time.monotonic() > deadline:
+                    raise
+            except OSError as error:
+                if error.errno != errno.ENOTEMPTY or time.monotonic() > deadline:
+                    raise
+            time.sleep(0.05)
 
     def path(self, name):
         return os.path.join(self.folder, name)
