@@ -10,6 +10,7 @@ import fcntl
 import itertools
 import os
 import shlex
+import signal
 import struct
 import subprocess
 import termios
@@ -62,6 +63,15 @@ def cursor_after(*lines, columns=COLUMNS):
 _sockets = itertools.count()
 
 
+def _running(pid):
+    """True while process `pid` exists and has not ended (a zombie has)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (FileNotFoundError, ProcessLookupError, IndexError):
+        return False
+
+
 class Pane:
     """The program running in the one 80x25 pane of a private tmux server."""
 
@@ -96,7 +106,23 @@ class Pane:
         self.columns = columns
 
     def close(self):
+        """Ends the pane and all it started, and waits until they are gone: a
+        pane's script that outlived tmux would still write its status into the
+        folder, where the next pane's status is read."""
+        try:
+            pid = int(self.tmux("display-message", "-p", "#{pane_pid}").strip())
+        except (subprocess.CalledProcessError, ValueError):
+            pid = None
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], env=self.env, capture_output=True)
+        if pid is None:
+            return
+        try:
+            os.killpg(pid, signal.SIGKILL)  # the pane's command leads a process group of its own
+        except (ProcessLookupError, PermissionError):
+            pass
+        deadline = time.monotonic() + 10
+        while _running(pid) and time.monotonic() < deadline:
+            time.sleep(0.01)
 
     # What the pane shows.
     def screen(self):
