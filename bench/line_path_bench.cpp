@@ -29,8 +29,10 @@ std::vector<CatalogLine> randomLines(size_t count) {
   return lines;
 }
 
-// Field 1 written with the full name under `overwritePrefix`: empty writes
-// every line; 12 blanks writes none of these lines, so it measures the tests.
+// Field 1 written with the full name under `overwritePrefix`, in place, as
+// the conversion loop writes it into the line it has read: empty writes every
+// line (each time again); 12 blanks writes none of these lines, so it
+// measures the tests.
 void convertLines(benchmark::State& state, const char* overwritePrefix) {
   BoundaryTable table;
   loadBoundaryTable(table);
@@ -39,12 +41,12 @@ void convertLines(benchmark::State& state, const char* overwritePrefix) {
   options.fieldColumn = 1;
   options.nameWidth = 12;
   options.overwritePrefix = overwritePrefix;
-  const std::vector<CatalogLine> lines = randomLines(4096);
-  CatalogLine updated;
+  std::vector<CatalogLine> lines = randomLines(4096);
   size_t i = 0;
   for (auto _ : state) {
-    updateNameField(lines[i++ & 4095], options, lookup, updated);
-    benchmark::DoNotOptimize(updated.data());
+    CatalogLine& line = lines[i++ & 4095];
+    writeNameField(LineInBlock(line.data(), line.size()), options, lookup);
+    benchmark::DoNotOptimize(line.data());
   }
 }
 BENCHMARK_CAPTURE(convertLines, updateEveryLine, "");
