@@ -3,7 +3,6 @@
 
 #include <exception>
 #include <new>
-#include <optional>
 #include <vector>
 #include <string>
 
@@ -45,7 +44,6 @@ struct Run {
   Console& console;
   FileSystem& files;
   const Equinox& equinox;
-  std::optional<RotationMatrix> precession;  // to B1875.0, for a catalog of another equinox
   Text sourceFileName;
   SourceCatalog source;
   OutputCatalog output;
@@ -94,7 +92,11 @@ void convertLines(Run& run, const ConversionOptions& options) {
   ConstellationLookup lookup;
   underReport(FailureReport::writeFailure, [&] {
     lookup = makeConstellationLookup(run.table);
-    lookup.precession = run.precession;
+    // The positions of a catalog of another equinox are brought to the
+    // table's B1875.0 by one rotation, made once here.
+    if (!isBoundaryEquinox(run.equinox)) {
+      lookup.precession = precessionMatrix(julianDate(run.equinox), julianDate(boundaryEquinox()));
+    }
   });
   for (bool atEnd = false; !atEnd;) {
     std::exception_ptr readFailed;
@@ -135,10 +137,7 @@ void convert(Run& run) {
   printLine(console, "Skymarks, Version 1 ");
   printLine(console, "Utility to Add Constellation Names to existing catalogs for Vantrel");
   printLine(console, " (either 3 or 12 letters)");
-  if (!isBoundaryEquinox(run.equinox)) {
-    printLine(console, precessionNotice(run.equinox));
-    run.precession = precessionMatrix(julianDate(run.equinox), julianDate(boundaryEquinox()));
-  }
+  if (!isBoundaryEquinox(run.equinox)) printLine(console, precessionNotice(run.equinox));
   const Text catalogName = promptAnswer(console, "ENTER NAME OF EXISTING SOURCE CATALOG, WITHOUT EXTENSION > ");
   run.sourceFileName = joinText(catalogName, catalogExtension);
 
