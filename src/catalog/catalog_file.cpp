@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "catalog/catalog_file.h"
 
+#include <exception>
+
 #include "catalog/file_name.h"
 #include "failure.h"
 
@@ -19,12 +21,42 @@ void openSourceCatalog(FileSystem& files, SourceCatalog& source, TextView typedN
   startLineReader(source.reader, *source.file, blockSize);
 }
 
-void openOutputCatalog(FileSystem& files, OutputCatalog& output, const SourceCatalog& source) {
-  std::unique_ptr<OutputFile> file = files.openForWriting(outputCatalogName);
+void openSourceCatalogAt(FileSystem& files, SourceCatalog& source, TextView path, size_t blockSize) {
+  if (path.empty() || path.find('\0') != TextView::npos) throw Failure(path.empty() ? failure::fileNotFound : failure::badFileName);
+  source.file = files.openForReading(Text(path));
+  startLineReader(source.reader, *source.file, blockSize);
+}
+
+void openStandardSourceCatalog(FileSystem& files, SourceCatalog& source, size_t blockSize) {
+  source.file = files.openStandardInput();
+  startLineReader(source.reader, *source.file, blockSize);
+}
+
+void openOutputCatalog(FileSystem& files, OutputCatalog& output, const SourceCatalog& source, TextView name) {
+  if (name.empty() || name.find('\0') != TextView::npos) throw Failure(name.empty() ? failure::fileNotFound : failure::badFileName);
+  std::unique_ptr<OutputFile> file = files.openForWriting(Text(name));
   // Emptying it now would destroy the catalog being read.
   if (source.file && file->identity() == source.file->identity()) throw Failure(failure::fileAccess);
   file->makeEmpty();
   output.file = std::move(file);
+}
+
+void openStandardOutputCatalog(FileSystem& files, OutputCatalog& output, const SourceCatalog& source) {
+  std::unique_ptr<OutputFile> file = files.openStandardOutput();
+  if (source.file && file->identity() == source.file->identity()) throw Failure(failure::fileAccess);
+  output.file = std::move(file);
+}
+
+void gatherLines(OutputCatalog& output, size_t blockBytes) {
+  output.gatherBytes = blockBytes;
+  output.gathered.reserve(blockBytes + static_cast<size_t>(outputLineLength) + 2);
+}
+
+void flushCatalog(OutputCatalog& output) {
+  if (!output.file) throw Failure(failure::fileNotOpen);
+  if (output.gathered.empty()) return;
+  output.file->writeBlock(output.gathered);
+  output.gathered.clear();
 }
 
 bool sourceAtEnd(SourceCatalog& source) {
@@ -45,7 +77,14 @@ bool takeCatalogLineInBlock(SourceCatalog& source, LineInBlock& line) {
 void writeCatalogLine(OutputCatalog& output, TextView line) {
   if (!output.file) throw Failure(failure::fileNotOpen);
   static constexpr char lineEnd[2] = {'\r', '\n'};
-  output.file->writeLine(line.substr(0, static_cast<size_t>(outputLineLength)), TextView(lineEnd, 2));
+  const TextView written = line.substr(0, static_cast<size_t>(outputLineLength));
+  if (output.gatherBytes == 0) {
+    output.file->writeLine(written, TextView(lineEnd, 2));
+    return;
+  }
+  output.gathered.append(written);
+  output.gathered.append(lineEnd, 2);
+  if (output.gathered.size() >= output.gatherBytes) flushCatalog(output);
 }
 
 void closeCatalog(SourceCatalog& source) {
@@ -57,8 +96,18 @@ void closeCatalog(SourceCatalog& source) {
 
 void closeCatalog(OutputCatalog& output) {
   if (!output.file) return;
+  // The lines gathered go out before the file is closed; a failure there
+  // still closes it.
+  std::exception_ptr flushFailed;
+  try {
+    flushCatalog(output);
+  } catch (...) {
+    flushFailed = std::current_exception();
+  }
+  output.gathered.clear();
   const std::unique_ptr<OutputFile> file = std::move(output.file);
   file->close();
+  if (flushFailed) std::rethrow_exception(flushFailed);
 }
 
 }  // namespace skymarks

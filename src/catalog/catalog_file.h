@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "catalog/catalog_layout.h"
 #include "catalog/line_reader.h"
@@ -22,19 +23,46 @@ struct SourceCatalog {
   LineReader reader;
 };
 
-/// The catalog written: "NEW.VNX" in the current directory. No buffer of its own.
+/// The catalog written: "NEW.VNX" in the current directory, or the file
+/// named. Each line goes to the system in a call of its own, unless the
+/// catalog gathers its lines (gatherLines) into blocks.
 struct OutputCatalog {
   std::unique_ptr<OutputFile> file;
+  std::string gathered;     // lines written but not yet handed to the system
+  size_t gatherBytes = 0;   // 0: none gathered
 };
+
+/// The size of the blocks a catalog gathers its lines into for the system.
+constexpr size_t gatheredBlockSize = size_t{1} << 20;
 
 /// Opens typedName + ".VNX" for reading, by the file-name rules; never
 /// creates it. Only an ordinary file can be a catalog.
 void openSourceCatalog(FileSystem& files, SourceCatalog& source, TextView typedName,
                        size_t blockSize = sourceBlockSize);
 
-/// Opens "NEW.VNX" for writing (created only when missing) and empties it.
-/// Fails, leaving it unchanged, when it is the same file as `source`.
-void openOutputCatalog(FileSystem& files, OutputCatalog& output, const SourceCatalog& source);
+/// Opens the file at `path` for reading, the path as given (no extension
+/// added, no letter changed); only an ordinary file can be a catalog.
+void openSourceCatalogAt(FileSystem& files, SourceCatalog& source, TextView path,
+                         size_t blockSize = sourceBlockSize);
+
+/// The process's standard input as the catalog read.
+void openStandardSourceCatalog(FileSystem& files, SourceCatalog& source, size_t blockSize = sourceBlockSize);
+
+/// Opens `name` ("NEW.VNX" unless another is given) for writing (created
+/// only when missing) and empties it. Fails, leaving it unchanged, when it is
+/// the same file as `source`.
+void openOutputCatalog(FileSystem& files, OutputCatalog& output, const SourceCatalog& source,
+                       TextView name = outputCatalogName);
+
+/// The process's standard output as the catalog written; fails when it is
+/// the file `source` reads.
+void openStandardOutputCatalog(FileSystem& files, OutputCatalog& output, const SourceCatalog& source);
+
+/// From now on the lines go to the system in blocks of about `blockBytes`.
+void gatherLines(OutputCatalog& output, size_t blockBytes = gatheredBlockSize);
+
+/// Hands the lines gathered so far to the system.
+void flushCatalog(OutputCatalog& output);
 
 /// True when no byte is left in the source or the next byte is Ctrl-Z.
 bool sourceAtEnd(SourceCatalog& source);
@@ -47,10 +75,12 @@ LineInBlock readCatalogLine(SourceCatalog& source);
 /// read (takeLineInBlock); never reads from the file.
 bool takeCatalogLineInBlock(SourceCatalog& source, LineInBlock& line);
 
-/// Writes the first 100 characters of `line` and CR LF, in one call to the system.
+/// Writes the first 100 characters of `line` and CR LF, in one call to the
+/// system (or into the block being gathered).
 void writeCatalogLine(OutputCatalog& output, TextView line);
 
-/// Closes the file; does nothing when it is not open.
+/// Closes the file; does nothing when it is not open. The output's gathered
+/// lines are handed to the system first.
 void closeCatalog(SourceCatalog& source);
 void closeCatalog(OutputCatalog& output);
 

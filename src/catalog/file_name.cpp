@@ -44,4 +44,12 @@ std::vector<Text> sourceFileNames(TextView typedName, TextView folderSeparators)
   return names;
 }
 
+Text fileBeside(TextView path, TextView folderSeparators, TextView name) {
+  size_t folderEnd = path.find_last_of(folderSeparators);
+  const bool drives = folderSeparators.find('\\') != TextView::npos;
+  if (folderEnd == TextView::npos && drives && path.size() >= 2 && path[1] == ':') folderEnd = 1;
+  if (folderEnd == TextView::npos) return Text(name);
+  return Text(path.substr(0, folderEnd + 1)) + Text(name);
+}
+
 }  // namespace skymarks

@@ -24,4 +24,10 @@ Text upperFileLetters(TextView name);
 /// wildcard.
 std::vector<Text> sourceFileNames(TextView typedName, TextView folderSeparators);
 
+/// The file `name` in the folder of the file at `path`: the folder part of
+/// `path` as given (up to its last separator; where a backslash parts
+/// folders, a drive "D:" alone counts as a folder too) followed by `name`;
+/// `name` alone when `path` has no folder part.
+Text fileBeside(TextView path, TextView folderSeparators, TextView name);
+
 }  // namespace skymarks

@@ -40,7 +40,7 @@ bool startsWithAt(TextView line, int column, TextView prefix) {
 
 }  // namespace
 
-void writeNameField(LineInBlock line, const ConversionOptions& options, ConstellationLookup& lookup) {
+bool writeNameField(LineInBlock line, const ConversionOptions& options, ConstellationLookup& lookup) {
   const TextView lineAsRead(line.data(), line.size());
   const int column = options.fieldColumn;
 
@@ -56,7 +56,7 @@ void writeNameField(LineInBlock line, const ConversionOptions& options, Constell
     } else {
       overlayText(line, column, nameFieldWidth, sliceText(match, matchNameColumn, constellationNameLength));
     }
-    return;
+    return true;
   }
 
   if (textLength(options.suffixPrefix) > 0 && startsWithAt(lineAsRead, column, options.suffixPrefix)) {
@@ -64,7 +64,9 @@ void writeNameField(LineInBlock line, const ConversionOptions& options, Constell
     // The field's last three columns.
     overlayText(line, columnAfter(column, nameFieldWidth - abbreviationLength), abbreviationLength,
                 sliceText(lookup.matchText, matchAbbreviationColumn, abbreviationLength));
+    return true;
   }
+  return false;
 }
 
 void updateNameField(const CatalogLine& lineAsRead, const ConversionOptions& options,

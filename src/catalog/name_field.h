@@ -13,8 +13,8 @@ namespace skymarks {
 /// that field's columns can change, and the length never changes. Looks up
 /// at most once, and only when it writes, before anything is written (the
 /// position read is the line's as read). Raises only what the lookup raises,
-/// and then leaves the line unchanged.
-void writeNameField(LineInBlock line, const ConversionOptions& options, ConstellationLookup& lookup);
+/// and then leaves the line unchanged. True when it looked up (and wrote).
+bool writeNameField(LineInBlock line, const ConversionOptions& options, ConstellationLookup& lookup);
 
 /// Sets `updated` to a copy of `lineAsRead` whose chosen name field is
 /// written as writeNameField writes it.

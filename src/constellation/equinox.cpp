@@ -53,12 +53,16 @@ std::optional<Equinox> parseEquinox(TextView text) {
     fraction = text.substr(5);
     if (fraction.empty() || !allDigits(fraction)) return std::nullopt;
   }
-  if (fraction.size() > static_cast<size_t>(maxFractionDigits)) fraction = fraction.substr(0, maxFractionDigits);
+  // The range is the text's, as written: a year that only rounds into it
+  // (0999.99999999999999999) is outside, and so is a fraction longer than
+  // the name can show.
+  if (fraction.size() > static_cast<size_t>(maxFractionDigits)) return std::nullopt;
+  if (whole < TextView("1000") || whole > TextView("3000")) return std::nullopt;
+  if (whole == TextView("3000") && fraction.find_first_not_of('0') != TextView::npos) return std::nullopt;
   const Text number = Text(whole) + "." + (fraction.empty() ? Text("0") : Text(fraction));
   const std::optional<double> parsedYear = decimalValue(number);
   if (!parsedYear) return std::nullopt;
   const double year = *parsedYear;
-  if (!(year >= 1000.0 && year <= 3000.0)) return std::nullopt;
   // A bare year: Besselian before 1984.0, Julian from then on (by its whole
   // years, so that 1983.99... stays Besselian however many nines it has).
   if (!besselian) besselian = whole < TextView("1984");

@@ -26,9 +26,10 @@ bool isBoundaryEquinox(const Equinox& equinox);
 /// The equinox `text` names, letters in either case: "J2000" or "J2000.0",
 /// "B1950", "B1875", any "Jyyyy" or "Byyyy" with or without a fraction
 /// ("J2025.5"), or a bare year, Besselian before 1984.0 and Julian from 1984.0
-/// on. The year has four digits and lies from 1000 to 3000. Nothing when the
-/// text is none of these. The name keeps at most `maxFractionDigits` digits of
-/// the fraction, and the year is the value of the name.
+/// on. The year has four digits and, as written, lies from 1000 to 3000; its
+/// fraction has at most `maxFractionDigits` digits. Nothing when the text is
+/// none of these. The name shows the year and its whole fraction as given,
+/// and the year is the double nearest to it.
 std::optional<Equinox> parseEquinox(TextView text);
 
 constexpr int maxFractionDigits = 20;

@@ -30,6 +30,7 @@ struct ConstellationLookup {
   Text matchText;
   BoundaryIndex index;
   std::optional<RotationMatrix> precession;
+  int claimedRow = 0;  // the row that claimed the last position; 0: none did
 };
 
 /// Prepares a lookup over a loaded table (builds the index once).
@@ -42,5 +43,9 @@ ConstellationLookup makeConstellationLookup(const BoundaryTable& table);
 /// Raises 6 (match text
 /// unchanged) when a position does not fit a 32-bit float.
 void lookUpConstellation(ConstellationLookup& lookup, TextView lineAsRead);
+
+/// The position of `lineAsRead` as the lookup compares it with the table:
+/// precessed when `lookup.precession` is set. Raises 6 where the lookup does.
+SinglePosition lookupPosition(const ConstellationLookup& lookup, TextView lineAsRead);
 
 }  // namespace skymarks

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The command line: the program takes its answers from the dialog, so the only
-// arguments it acts on are --version and --help, given first, and --equinox,
-// which says for which equinox the catalog's positions are given. Every other
-// argument is ignored, and a run with it is a run without arguments.
+// The command line: --help and --version; --equinox for the dialog; the
+// dialog's answers as options (--field, --write, --overwrite, --prefix), with
+// --output and --summary, for a run without the dialog; and the catalog. An
+// argument it does not understand is a usage error, never ignored.
 #pragma once
 
 #include <optional>
+#include <vector>
 
+#include "driver/options_run.h"
+#include "driver/run_options.h"
 #include "platform/screen.h"
-#include "constellation/equinox.h"
 #include "text/text.h"
 
 namespace skymarks {
@@ -16,14 +18,45 @@ namespace skymarks {
 /// "skymarks " and the project's version, with a line end.
 Text versionReply();
 
-/// The short usage --help prints: what the program does, that the dialog asks
-/// for everything, the option --equinox, where the manual is.
-Text helpReply();
+/// The usage --help prints: the synopsis, the options, the exit statuses,
+/// where the manual is (`manual`: how to open it on this system).
+Text helpReply(TextView manual = "man skymarks (the page skymarks.1 in share/man/man1)");
 
-/// The text to print instead of running the dialog: versionReply when the
-/// first argument is exactly --version, helpReply when it is exactly --help,
-/// nothing otherwise (no argument, or any other first argument).
-std::optional<Text> commandLineReply(int argc, const char* const* argv);
+/// What the command line asks for.
+enum class ProgramAction {
+  dialog,      // the dialog, its first answer given when `catalog` is
+  optionsRun,  // a run without the dialog: `request`
+  help,
+  version,
+  usageError,  // `usageError`
+};
+
+struct CommandLine {
+  ProgramAction action = ProgramAction::dialog;
+  Equinox equinox;               // the dialog's equinox (the options' run's is in request)
+  std::optional<Text> catalog;   // the dialog's catalog, when one was given
+  OptionsRunRequest request;
+  bool summary = false;          // --summary
+  Text usageError;               // one line with its end, for the standard error
+};
+
+/// Reads `arguments` (the program's name left out), byte strings as the
+/// system gives them:
+/// - --help (or -h) and --version count wherever they stand, the first of them;
+/// - --NAME=VALUE or --NAME VALUE for field, write, overwrite, prefix,
+///   equinox and output: every value is checked, and the last one counts;
+/// - --summary; "--" ends the options; "-" is standard input;
+/// - any other argument that begins with "-", or with a dash that is not the
+///   ASCII one (copied from a web page), is a usage error, as are a value
+///   out of range, an empty argument and a second catalog;
+/// - without --field, --write, --overwrite, --prefix, --output and --summary
+///   the dialog runs, with the catalog as its first answer when one is given;
+///   with any of them, the options' run, which needs a catalog, --field and
+///   --write, and options that checkOptions passes.
+CommandLine parseCommandLine(const std::vector<Text>& arguments);
+
+/// The arguments of main, without the program's name.
+std::vector<Text> argumentsOf(int argc, const char* const* argv);
 
 /// The line on `errors` when a reply cannot be written.
 constexpr const char* replyWriteError = "skymarks: write error on the standard output\n";
@@ -31,17 +64,5 @@ constexpr const char* replyWriteError = "skymarks: write error on the standard o
 /// Writes `reply` to `output`, the exit status: 0 when it was written; 1 when
 /// not, after replyWriteError on `errors` (if there is one to write to).
 int writeReply(Screen& output, Screen* errors, TextView reply);
-/// What the command line asks of a run: the equinox of the catalog's
-/// positions (B1875.0 unless --equinox names another), or, instead of a run,
-/// a usage error: one line, with its line end, for the standard error.
-struct RunArguments {
-  Equinox equinox;
-  std::optional<Text> usageError;
-};
-
-/// The run's arguments: every "--equinox=EQ" and "--equinox EQ" (EQ as
-/// parseEquinox takes it) anywhere on the command line, the last one
-/// counting. A value parseEquinox does not take, or none, is a usage error.
-RunArguments runArguments(int argc, const char* const* argv);
 
 }  // namespace skymarks

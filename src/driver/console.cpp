@@ -135,6 +135,12 @@ bool readTypedLine(Keyboard& keyboard, PipedAnswers& answers, Text& line) {
   return any;
 }
 
+void showGivenAnswer(Console& console, TextView prompt, TextView answer) {
+  showOnScreen(console, prompt);
+  actOnBreak(console);
+  showOnScreen(console, Text(answer) + "\n");
+}
+
 Text promptAnswer(Console& console, TextView prompt) {
   try {
     const Text typed = console.keyboard.isTerminal() ? editAnswer(console, prompt) : readPipedLine(console, prompt);

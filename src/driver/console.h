@@ -42,6 +42,10 @@ struct Console {
 /// Prints `prompt` as it is, reads one edited line (or one piped line), and
 /// returns its first answer item.
 Text promptAnswer(Console& console, TextView prompt);
+/// Shows `prompt` and `answer` as the transcript of a piped answer shows
+/// them: an answer given beforehand (on the command line) stands where a
+/// typed one would. Acts on a break as a question does.
+void showGivenAnswer(Console& console, TextView prompt, TextView answer);
 /// Edits one line at the terminal after `prompt` and returns the whole line,
 /// the cursor left where the editor left it. Raises 24 at the end of input,
 /// KeyboardBreak for a break, and whatever stopped the editor otherwise.

@@ -40,10 +40,12 @@ auto underReport(FailureReport report, Phase phase) -> decltype(phase()) {
 
 // Everything a run holds from start to end.
 struct Run {
-  Run(Console& c, FileSystem& f, const Equinox& e) : console(c), files(f), equinox(e) {}
+  Run(Console& c, FileSystem& f, const Equinox& e, const std::optional<Text>& g)
+      : console(c), files(f), equinox(e), givenCatalog(g) {}
   Console& console;
   FileSystem& files;
   const Equinox& equinox;
+  const std::optional<Text>& givenCatalog;
   Text sourceFileName;
   SourceCatalog source;
   OutputCatalog output;
@@ -138,16 +140,31 @@ void convert(Run& run) {
   printLine(console, "Utility to Add Constellation Names to existing catalogs for Vantrel");
   printLine(console, " (either 3 or 12 letters)");
   if (!isBoundaryEquinox(run.equinox)) printLine(console, precessionNotice(run.equinox));
-  const Text catalogName = promptAnswer(console, "ENTER NAME OF EXISTING SOURCE CATALOG, WITHOUT EXTENSION > ");
-  run.sourceFileName = joinText(catalogName, catalogExtension);
+  constexpr TextView namePrompt = "ENTER NAME OF EXISTING SOURCE CATALOG, WITHOUT EXTENSION > ";
+  // A catalog given on the command line is a path, used as given, and
+  // NEW.VNX goes beside it; a typed one is a name, by the file-name rules.
+  Text outputName = outputCatalogName;
+  Text catalogName;
+  if (run.givenCatalog) {
+    showGivenAnswer(console, namePrompt, *run.givenCatalog);
+    run.sourceFileName = *run.givenCatalog;
+    outputName = fileBeside(*run.givenCatalog, run.files.folderSeparators(), outputCatalogName);
+  } else {
+    catalogName = promptAnswer(console, namePrompt);
+    run.sourceFileName = joinText(catalogName, catalogExtension);
+  }
 
   underReport(FailureReport::openFailure, [&] {
-    openSourceCatalog(run.files, run.source, catalogName);
+    if (run.givenCatalog) {
+      openSourceCatalogAt(run.files, run.source, *run.givenCatalog);
+    } else {
+      openSourceCatalog(run.files, run.source, catalogName);
+    }
     loadBoundaryTable(run.table);
   });
 
   const ConversionOptions options = underReport(FailureReport::writeFailure, [&] {
-    openOutputCatalog(run.files, run.output, run.source);
+    openOutputCatalog(run.files, run.output, run.source, outputName);
     ConversionOptions asked = askOptions(console);
     printLine(console, "Working......");
     return asked;
@@ -217,8 +234,9 @@ Text precessionNotice(const Equinox& equinox) {
   return joinText(joinText("POSITIONS FOR EQUINOX ", equinox.name), " ARE PRECESSED TO B1875.0");
 }
 
-RunEnding conversionRun(Console& console, FileSystem& files, const Equinox& equinox) {
-  Run run(console, files, equinox);
+RunEnding conversionRun(Console& console, FileSystem& files, const Equinox& equinox,
+                        const std::optional<Text>& givenCatalog) {
+  Run run(console, files, equinox, givenCatalog);
   try {
     convert(run);
     return RunEnding{RunEnd::completed};

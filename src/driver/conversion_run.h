@@ -3,6 +3,8 @@
 // completion message or the message of the first failure.
 #pragma once
 
+#include <optional>
+
 #include "constellation/equinox.h"
 #include "driver/console.h"
 #include "platform/file_system.h"
@@ -33,9 +35,12 @@ struct RunEnding {
 /// Performs one conversion in the current directory of `files`, talking
 /// through `console`, for a catalog whose positions are for `equinox`: any
 /// other than B1875.0 is said right after the banner, and each position is
-/// precessed to B1875.0 before it is looked up. Every ending comes back here,
-/// told in the result; the program's exit status is 0 after each.
-RunEnding conversionRun(Console& console, FileSystem& files, const Equinox& equinox = boundaryEquinox());
+/// precessed to B1875.0 before it is looked up. A `givenCatalog` (a path
+/// from the command line, used as given) stands as the first answer, and
+/// NEW.VNX is written beside it. Every ending comes back here, told in the
+/// result; the program's exit status is 0 after each.
+RunEnding conversionRun(Console& console, FileSystem& files, const Equinox& equinox = boundaryEquinox(),
+                        const std::optional<Text>& givenCatalog = std::nullopt);
 
 /// The line the transcript shows, right after the banner, for a catalog of
 /// `equinox` (other than B1875.0).

@@ -106,8 +106,8 @@ TEST(ConversionRun, PositionsOfAnotherEquinoxArePrecessed) {
 }
 
 TEST(ConversionRun, TheNoticeFitsTheConsole) {
-  // The longest name an equinox has: every digit of the fraction kept.
-  const Equinox longest = *parseEquinox("B1875.00000000000000000001999");
+  // The longest name an equinox has: 20 digits of fraction, each as given.
+  const Equinox longest = *parseEquinox("B1875.00000000000000000001");
   EXPECT_EQ(precessionNotice(longest), "POSITIONS FOR EQUINOX B1875.00000000000000000001 ARE PRECESSED TO B1875.0");
   EXPECT_LT(precessionNotice(longest).size(), 80u);
 }

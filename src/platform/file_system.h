@@ -46,6 +46,9 @@ class OutputFile {
   /// Writes `text` followed by `lineEnd` in one call to the system; raises
   /// the disk-full failure when it takes fewer bytes.
   virtual void writeLine(std::string_view text, std::string_view lineEnd) = 0;
+  /// Writes all of `bytes`, a block of many lines, in as few calls as the
+  /// system takes them in; raises the disk-full failure when it takes no more.
+  virtual void writeBlock(std::string_view bytes) { writeLine(bytes, {}); }
   virtual void close() = 0;
 };
 
@@ -62,6 +65,11 @@ class FileSystem {
   virtual std::unique_ptr<OutputFile> openForWriting(const std::string& name) = 0;
   /// The characters that separate the folders of a path on this system.
   virtual std::string_view folderSeparators() const = 0;
+  /// The process's standard input as a catalog to read, and its standard
+  /// output as one to write (not emptied, not locked, left open at close).
+  /// Where the system has none, the not-found failure.
+  virtual std::unique_ptr<InputFile> openStandardInput();
+  virtual std::unique_ptr<OutputFile> openStandardOutput();
 };
 
 }  // namespace skymarks

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The command line: --version and --help print and end without touching a
-file; every other argument is ignored, so the run is the one without it."""
+file, wherever they stand; an argument the program does not understand is a
+usage error (status 2) that reads no answer and touches no file."""
 import os
 import subprocess
 import unittest
@@ -28,7 +29,9 @@ class Options(FolderTestCase):
             (["--version"], lambda out: self.assertEqual(out, version)),
             (["--version", "--help", "MYCAT"], lambda out: self.assertEqual(out, version)),
             (["--help"], self.check_help),
+            (["-h"], self.check_help),
             (["--help", "--version"], self.check_help),
+            (["MYCAT", "--field=9", "--bogus", "--help"], self.check_help),
         ]
         for stale in (None, b"an older NEW.VNX\r\n"):
             self.empty_folder()
@@ -45,8 +48,9 @@ class Options(FolderTestCase):
                     self.assertEqual(run.output, stale)
 
     def check_help(self, out):
-        self.assertTrue(out.startswith("Usage: skymarks [--equinox=EQ]\n       skymarks --help | --version\n"), out)
-        for fact in ("NAME.VNX", "NEW.VNX", "asks for everything", "pipe", "man skymarks"):
+        self.assertTrue(out.startswith("Usage: skymarks [--equinox=EQ] [CATALOG]\n"), out)
+        for fact in ("NAME.VNX", "NEW.VNX", "asks for everything", "pipe", "skymarks --help | --version",
+                     "--field=N --write=abbreviation|name", "Exit status"):
             self.assertIn(fact, out)
         self.assertNotIn(NAME_PROMPT, out)
 
@@ -68,10 +72,41 @@ class Options(FolderTestCase):
                     self.assertEqual(process.returncode, 1)
                     self.assertEqual(err, b"skymarks: write error on the standard output\n")
 
-    def test_other_arguments_are_ignored(self):
+    def test_what_it_does_not_understand_is_a_usage_error(self):
+        # Each of these once changed nothing and the dialog ran as if it were
+        # not there: a J2000 catalog then got B1875.0's constellations.
+        cases = [
+            (["--Equinox=J2000"], "unknown option \"--Equinox=J2000\""),
+            (["-equinox=J2000"], "unknown option \"-equinox=J2000\""),
+            (["--eq=J2000"], "unknown option \"--eq=J2000\""),
+            (["--equinox:J2000"], "unknown option \"--equinox:J2000\""),
+            (["-V"], "unknown option \"-V\""),
+            (["--Help"], "unknown option \"--Help\""),
+            (["--version=1"], "unknown option \"--version=1\""),
+            (["-x", "MYCAT"], "unknown option \"-x\""),
+            (["--verbose"], "unknown option \"--verbose\""),
+            ([""], "an empty argument names no catalog"),
+            (["MYCAT.VNX", "OTHER.VNX"], "one catalog at a time, not \"MYCAT.VNX\" and \"OTHER.VNX\""),
+            (["\u2010\u2010equinox=J2000"],
+             "\"\u2010\u2010equinox=J2000\" begins with a dash that is not the ASCII hyphen-minus: type the option with -"),
+        ]
+        for arguments, said in cases:
+            with self.subTest(arguments=arguments):
+                self.empty_folder()
+                self.write("MYCAT.VNX", CATALOG)
+                self.write("NEW.VNX", b"an older NEW.VNX\r\n")
+                before = self.folder_state()
+                process = start_program(arguments, cwd=self.folder, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE)
+                out, err = process.communicate(answers("mycat", *WRITE_ALL), timeout=60)
+                self.assertEqual(process.returncode, 2)
+                self.assertEqual(out, b"")
+                self.assertEqual(err.decode("utf-8").replace("\r\n", "\n"), f"skymarks: {said} (see skymarks --help)\n")
+                self.assertEqual(self.folder_state(), before)
+
+    def test_without_arguments_the_dialog_is_as_it_was(self):
         whole = BANNER + NAME_PROMPT + "mycat\n" + dialog_screen("1", "F") + WORKING + COMPLETE
-        for arguments in ([], ["MYCAT"], ["-h"], ["-V"], ["--Help"], ["--VERSION"], ["--version=1"], ["--"], [""],
-                          ["MYCAT", "--version"], ["-x", "--help"]):
+        for arguments in ([], ["--"]):
             with self.subTest(arguments=arguments):
                 self.empty_folder()
                 self.write("MYCAT.VNX", CATALOG)

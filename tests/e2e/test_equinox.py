@@ -15,6 +15,7 @@ EXAMPLES = os.path.join(SOURCE, "examples")
 README = os.path.join(SOURCE, "README.md")
 NOTICE_J2000 = "POSITIONS FOR EQUINOX J2000.0 ARE PRECESSED TO B1875.0\n"
 SAMPLE_J2000_COMMAND = "$ printf 'SAMPLE-J2000\\n3\\n3\\nN\\nY\\nUNK\\n' | ../build/skymarks --equinox=J2000"
+HELP_POINTER = " (see skymarks --help)\n"
 FORMS = "skymarks: --equinox takes J2000, B1950, B1875, Jyyyy.y, Byyyy.y or a year from 1000 to 3000, "
 # The five objects of the sample whose J2000.0 positions, taken as B1875.0,
 # fall in the neighbouring constellation.
@@ -84,7 +85,10 @@ class EquinoxOption(FolderTestCase):
     def test_the_notice_names_the_equinox(self):
         line = catalog_line("", "HD 128620", "14.660136", "-60.83400")
         for value, shown in (("J2000", "J2000.0"), ("b1950", "B1950.0"), ("2025.5", "J2025.5"),
-                             ("1983.9", "B1983.9"), ("J1000", "J1000.0")):
+                             ("1983.9", "B1983.9"), ("J1000", "J1000.0"),
+                             # Every digit as given, none cut or rounded.
+                             ("J2000.0000000001", "J2000.0000000001"),
+                             ("j2000.00000000000000000001", "J2000.00000000000000000001")):
             with self.subTest(value=value):
                 self.empty_folder()
                 self.write("MYCAT.VNX", line)
@@ -111,8 +115,13 @@ class EquinoxOption(FolderTestCase):
             (["--equinox=999"], 'not "999"'),
             (["--equinox=B0999.5"], 'not "B0999.5"'),
             (["--equinox="], 'not ""'),
-            (["--equinox"], "and was given none"),
+            (["--equinox"], None),
             (["MYCAT", "--equinox=J2000", "--equinox=J2000x"], 'not "J2000x"'),
+            # By its text: these only round into 1000 to 3000.
+            (["--equinox=0999.9999999999999999"], 'not "0999.9999999999999999"'),
+            (["--equinox=3000.00000000000000001"], 'not "3000.00000000000000001"'),
+            # Every value is checked, though the last one counts.
+            (["--equinox=J2000x", "--equinox=J2000"], 'not "J2000x"'),
         ]
         for stale in (None, b"an older NEW.VNX\r\n"):
             for arguments, said in cases:
@@ -127,7 +136,8 @@ class EquinoxOption(FolderTestCase):
                     out, err = process.communicate(answers("mycat", *WRITE_ALL), timeout=60)
                     self.assertEqual(process.returncode, 2)
                     self.assertEqual(out, b"")
-                    self.assertEqual(err.decode().replace("\r\n", "\n"), FORMS + said + "\n")
+                    expected = (FORMS + said if said else "skymarks: --equinox needs a value") + HELP_POINTER
+                    self.assertEqual(err.decode().replace("\r\n", "\n"), expected)
                     self.assertEqual({n: os.stat(self.path(n)).st_mtime_ns for n in os.listdir(self.folder)}, before)
                     self.assertEqual(self.output(), stale)
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Catalog files on a POSIX system: open(2), read(2), one writev(2) a line.
+// Catalog files on a POSIX system: open(2), read(2), one writev(2) a line, or
+// write(2) of whole blocks; the standard streams as catalogs too.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -30,6 +31,19 @@ FileIdentity keepOrdinaryFile(int fd) {
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return identityOf(info);
+}
+
+// Writes all of `bytes`, as many calls as it takes: a pipe takes a large
+// block in parts, and a signal may cut a write short.
+void writeAll(int fd, std::string_view bytes) {
+  if (fd < 0) throw Failure(failure::fileNotOpen);
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) throw Failure(failureOfWrite(errno));
+    if (written == 0) throw Failure(failure::diskFull);
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
 }
 
 void closeDescriptor(int& fd) {
@@ -100,11 +114,63 @@ class PosixOutputFile final : public OutputFile {
     if (written < 0) throw Failure(failureOfWrite(errno));
     if (static_cast<size_t>(written) != text.size() + lineEnd.size()) throw Failure(failure::diskFull);
   }
+  void writeBlock(std::string_view bytes) override { writeAll(fd_, bytes); }
   void close() override { closeDescriptor(fd_); }
 
  private:
   int fd_;
   FileIdentity identity_;
+};
+
+// The standard streams as catalogs: whatever they are (a file, a pipe, a
+// terminal), read and written as they come; never locked, emptied or closed,
+// since the process's caller owns them.
+class PosixStandardInput final : public InputFile {
+ public:
+  PosixStandardInput() {
+    struct stat info;
+    if (::fstat(STDIN_FILENO, &info) != 0) throw Failure(failure::fileNotFound);
+    identity_ = identityOf(info);
+  }
+  size_t readBytes(char* buffer, size_t size) override {
+    if (closed_) throw Failure(failure::fileNotOpen);
+    for (;;) {
+      const ssize_t got = ::read(STDIN_FILENO, buffer, size);
+      if (got >= 0) return static_cast<size_t>(got);
+      if (errno != EINTR) throw Failure(failure::fileIo);
+    }
+  }
+  FileIdentity identity() const override { return identity_; }
+  void close() override { closed_ = true; }
+
+ private:
+  FileIdentity identity_;
+  bool closed_ = false;
+};
+
+class PosixStandardOutput final : public OutputFile {
+ public:
+  PosixStandardOutput() {
+    struct stat info;
+    if (::fstat(STDOUT_FILENO, &info) != 0) throw Failure(failure::fileNotFound);
+    // Only a file can be the catalog read: a pipe or a terminal is no file.
+    if (S_ISREG(info.st_mode)) identity_ = identityOf(info);
+  }
+  FileIdentity identity() const override { return identity_; }
+  void makeEmpty() override {}
+  void writeLine(std::string_view text, std::string_view lineEnd) override {
+    writeBlock(text);
+    writeBlock(lineEnd);
+  }
+  void writeBlock(std::string_view bytes) override {
+    if (closed_) throw Failure(failure::fileNotOpen);
+    writeAll(STDOUT_FILENO, bytes);
+  }
+  void close() override { closed_ = true; }
+
+ private:
+  FileIdentity identity_{~std::uint64_t{0}, ~std::uint64_t{0}};
+  bool closed_ = false;
 };
 
 class PosixFileSystem final : public FileSystem {
@@ -124,6 +190,9 @@ class PosixFileSystem final : public FileSystem {
   }
 
   std::string_view folderSeparators() const override { return "/"; }
+
+  std::unique_ptr<InputFile> openStandardInput() override { return std::make_unique<PosixStandardInput>(); }
+  std::unique_ptr<OutputFile> openStandardOutput() override { return std::make_unique<PosixStandardOutput>(); }
 };
 
 }  // namespace

@@ -86,6 +86,16 @@ class NodeOutputFile final : public OutputFile {
     if (written < 0) throw Failure(failureOfWrite(errno));
     if (static_cast<size_t>(written) != line_.size()) throw Failure(failure::diskFull);
   }
+  void writeBlock(std::string_view bytes) override {
+    if (fd_ < 0) throw Failure(failure::fileNotOpen);
+    while (!bytes.empty()) {
+      const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written < 0) throw Failure(failureOfWrite(errno));
+      if (written == 0) throw Failure(failure::diskFull);
+      bytes.remove_prefix(static_cast<size_t>(written));
+    }
+  }
   void close() override { closeDescriptor(fd_); }
 
  private:
@@ -117,7 +127,59 @@ class NodeFileSystem final : public FileSystem {
     return std::make_unique<NodeOutputFile>(fd);
   }
   std::string_view folderSeparators() const override { return "/"; }
+  std::unique_ptr<InputFile> openStandardInput() override;
+  std::unique_ptr<OutputFile> openStandardOutput() override;
 };
+
+// The standard streams as catalogs, whatever they are; never emptied or
+// closed, since node's caller owns them.
+FileIdentity identityOfStream(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) throw Failure(failure::fileNotFound);
+  if (!S_ISREG(info.st_mode)) return FileIdentity{~std::uint64_t{0}, static_cast<std::uint64_t>(fd)};
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+class NodeStandardInput final : public InputFile {
+ public:
+  size_t readBytes(char* buffer, size_t size) override {
+    for (;;) {
+      const ssize_t got = ::read(STDIN_FILENO, buffer, size);
+      if (got >= 0) return static_cast<size_t>(got);
+      if (!tryAgain(errno)) throw Failure(failure::fileIo);
+    }
+  }
+  FileIdentity identity() const override { return identity_; }
+  void close() override {}
+
+ private:
+  FileIdentity identity_ = identityOfStream(STDIN_FILENO);
+};
+
+class NodeStandardOutput final : public OutputFile {
+ public:
+  FileIdentity identity() const override { return identity_; }
+  void makeEmpty() override {}
+  void writeLine(std::string_view text, std::string_view lineEnd) override {
+    writeBlock(std::string(text) + std::string(lineEnd));
+  }
+  void writeBlock(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+      if (written < 0 && tryAgain(errno)) continue;
+      if (written < 0) throw Failure(failureOfWrite(errno));
+      if (written == 0) throw Failure(failure::diskFull);
+      bytes.remove_prefix(static_cast<size_t>(written));
+    }
+  }
+  void close() override {}
+
+ private:
+  FileIdentity identity_ = identityOfStream(STDOUT_FILENO);
+};
+
+std::unique_ptr<InputFile> NodeFileSystem::openStandardInput() { return std::make_unique<NodeStandardInput>(); }
+std::unique_ptr<OutputFile> NodeFileSystem::openStandardOutput() { return std::make_unique<NodeStandardOutput>(); }
 
 // Piped answers from standard input; never a terminal under node.
 class NodeKeyboard final : public Keyboard {

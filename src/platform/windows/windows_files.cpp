@@ -76,6 +76,18 @@ FileIdentity keepOrdinaryFile(HANDLE handle, Use use) {
                       (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
+// Writes all of `bytes`, as many WriteFile calls as it takes.
+void writeAll(HANDLE handle, std::string_view bytes) {
+  if (handle == INVALID_HANDLE_VALUE) throw Failure(failure::fileNotOpen);
+  while (!bytes.empty()) {
+    const DWORD size = static_cast<DWORD>(bytes.size() < (size_t{1} << 30) ? bytes.size() : (size_t{1} << 30));
+    DWORD written = 0;
+    if (!::WriteFile(handle, bytes.data(), size, &written, nullptr)) throw Failure(failureOfWrite(::GetLastError()));
+    if (written == 0) throw Failure(failure::diskFull);
+    bytes.remove_prefix(written);
+  }
+}
+
 void closeHandle(HANDLE& handle) {
   if (handle == INVALID_HANDLE_VALUE) return;
   const HANDLE closing = handle;
@@ -134,12 +146,64 @@ class WindowsOutputFile final : public OutputFile {
     if (!::WriteFile(handle_, line_.data(), size, &written, nullptr)) throw Failure(failureOfWrite(::GetLastError()));
     if (written != size) throw Failure(failure::diskFull);
   }
+  void writeBlock(std::string_view bytes) override { writeAll(handle_, bytes); }
   void close() override { closeHandle(handle_); }
 
  private:
   HANDLE handle_;
   FileIdentity identity_;
   std::string line_;  // the text and its line end, for one WriteFile
+};
+
+// The identity of a standard stream: a disk file's own, or one no file has.
+FileIdentity identityOfStream(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) throw Failure(failure::fileNotFound);
+  if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &info)) {
+    return FileIdentity{~std::uint64_t{0}, reinterpret_cast<std::uintptr_t>(handle)};
+  }
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+// The standard streams as catalogs, whatever they are (a file, a pipe); never
+// emptied or closed, since the caller owns them.
+class WindowsStandardInput final : public InputFile {
+ public:
+  WindowsStandardInput() : handle_(::GetStdHandle(STD_INPUT_HANDLE)), identity_(identityOfStream(handle_)) {}
+  size_t readBytes(char* buffer, size_t size) override {
+    const DWORD wanted = static_cast<DWORD>(size < (size_t{1} << 30) ? size : (size_t{1} << 30));
+    DWORD got = 0;
+    if (!::ReadFile(handle_, buffer, wanted, &got, nullptr)) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return 0;
+      throw Failure(failure::fileIo);
+    }
+    return got;
+  }
+  FileIdentity identity() const override { return identity_; }
+  void close() override {}
+
+ private:
+  HANDLE handle_;
+  FileIdentity identity_;
+};
+
+class WindowsStandardOutput final : public OutputFile {
+ public:
+  WindowsStandardOutput() : handle_(::GetStdHandle(STD_OUTPUT_HANDLE)), identity_(identityOfStream(handle_)) {}
+  FileIdentity identity() const override { return identity_; }
+  void makeEmpty() override {}
+  void writeLine(std::string_view text, std::string_view lineEnd) override {
+    writeAll(handle_, text);
+    writeAll(handle_, lineEnd);
+  }
+  void writeBlock(std::string_view bytes) override { writeAll(handle_, bytes); }
+  void close() override {}
+
+ private:
+  HANDLE handle_;
+  FileIdentity identity_;
 };
 
 class WindowsFileSystem final : public FileSystem {
@@ -169,6 +233,8 @@ class WindowsFileSystem final : public FileSystem {
   }
 
   std::string_view folderSeparators() const override { return "\\/"; }
+  std::unique_ptr<InputFile> openStandardInput() override { return std::make_unique<WindowsStandardInput>(); }
+  std::unique_ptr<OutputFile> openStandardOutput() override { return std::make_unique<WindowsStandardOutput>(); }
 };
 
 }  // namespace

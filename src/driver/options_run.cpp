@@ -1,0 +1,256 @@
+// SPDX-License-Identifier: MIT
+#include "driver/options_run.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog_file.h"
+#include "catalog/file_name.h"
+#include "catalog/name_field.h"
+#include "constellation/lookup.h"
+#include "failure.h"
+
+namespace skymarks {
+
+namespace {
+
+// How often, in lines, the observer is asked whether to stop: a few
+// milliseconds of work.
+constexpr long long checkpointLines = 16384;
+
+bool holdsDigit(TextView text) {
+  for (const char c : text)
+    if (c >= '0' && c <= '9') return true;
+  return false;
+}
+
+// True when a position column of `line` holds no digit: it is read as 0.
+bool positionUnreadable(TextView line) {
+  return !holdsDigit(sliceText(line, rightAscensionColumn, rightAscensionWidth)) ||
+         !holdsDigit(sliceText(line, declinationColumn, declinationWidth));
+}
+
+bool isStandardStream(TextView name) { return name == standardStreamName; }
+
+// Closes whatever is still open, ignoring failures: the run has failed already.
+void closeQuietly(SourceCatalog& source, OutputCatalog& output) {
+  try {
+    closeCatalog(output);
+  } catch (...) {
+  }
+  try {
+    closeCatalog(source);
+  } catch (...) {
+  }
+}
+
+// The file a failure in `phase` concerns.
+bool concernsOutput(RunPhase phase) {
+  return phase == RunPhase::openOutput || phase == RunPhase::writeOutput || phase == RunPhase::closeOutput;
+}
+
+bool concernsLine(RunPhase phase, int number) {
+  return (phase == RunPhase::readLine && number == failure::lineTooLong) ||
+         (phase == RunPhase::convertLine && number == failure::overflow);
+}
+
+}  // namespace
+
+Text catalogShownName(TextView catalog) {
+  return isStandardStream(catalog) ? Text("standard input") : Text(catalog);
+}
+
+Text outputShownName(TextView output) { return isStandardStream(output) ? Text("standard output") : Text(output); }
+
+Text outputOf(const OptionsRunRequest& request, TextView folderSeparators) {
+  if (request.output) return *request.output;
+  if (isStandardStream(request.catalog)) return Text(standardStreamName);
+  return fileBeside(request.catalog, folderSeparators, outputCatalogName);
+}
+
+Text failureReason(RunPhase phase, int number) {
+  const bool output = concernsOutput(phase);
+  switch (number) {
+    case failure::lineTooLong:
+      return "longer than 32,750 characters";
+    case failure::overflow:
+      return phase == RunPhase::convertLine ? "a position too large for a 32-bit number" : "a number out of range";
+    case failure::fileNotFound:
+      return "no such file or folder";
+    case failure::badFileName:
+      return "not a name a file can have (a NUL, or too long)";
+    case failure::fileAccess:
+      if (phase == RunPhase::openCatalog) return "cannot be read: no permission, or not an ordinary file";
+      if (phase == RunPhase::openOutput)
+        return "cannot be written: no permission, not an ordinary file, the catalog itself, or another run "
+               "writes it";
+      break;
+    case failure::diskFull:
+      return "no space left: the file system took no more";
+    case failure::fileIo:
+      return output ? "the system could not write it" : "the system could not read it";
+    case failure::outOfMemory:
+      return "no memory left";
+    case failure::readPastEnd:
+    case failure::fileNotOpen:
+      return "failure " + std::to_string(number) + " of the program itself";
+    default:
+      break;
+  }
+  return (output ? "cannot be written: failure " : "cannot be read: failure ") + std::to_string(number);
+}
+
+Text failureLine(TextView file, long long lineNumber, TextView reason) {
+  Text line = "skymarks: " + Text(file) + ": ";
+  if (lineNumber > 0) line += "line " + std::to_string(lineNumber) + ": ";
+  return line + Text(reason) + "\n";
+}
+
+OptionsRunEnding optionsRun(FileSystem& files, const OptionsRunRequest& request, RunObserver& observer) {
+  OptionsRunEnding ending;
+  RunSummary& summary = ending.summary;
+  SourceCatalog source;
+  OutputCatalog output;
+  RunPhase phase = RunPhase::openCatalog;
+  const Text outputName = outputOf(request, files.folderSeparators());
+  const bool drawing = observer.wantsLines();
+  try {
+    BoundaryTable table;
+    if (isStandardStream(request.catalog)) {
+      openStandardSourceCatalog(files, source);
+    } else {
+      openSourceCatalogAt(files, source, request.catalog);
+    }
+    loadBoundaryTable(table);
+
+    phase = RunPhase::openOutput;
+    if (isStandardStream(outputName)) {
+      openStandardOutputCatalog(files, output, source);
+    } else {
+      openOutputCatalog(files, output, source, outputName);
+    }
+    gatherLines(output);
+    const ConversionOptions conversion = conversionOptions(request.options);
+    ConstellationLookup lookup = makeConstellationLookup(table);
+    if (!isBoundaryEquinox(request.options.equinox)) {
+      lookup.precession = precessionMatrix(julianDate(request.options.equinox), julianDate(boundaryEquinox()));
+    }
+
+    for (;;) {
+      phase = RunPhase::readLine;
+      if (sourceAtEnd(source)) break;
+      const LineInBlock line = readCatalogLine(source);
+      ++summary.linesRead;
+
+      phase = RunPhase::convertLine;
+      const bool written = writeNameField(line, conversion, lookup);
+      const TextView text(line.data(), line.size());
+      LineOutcome outcome;
+      if (written) {
+        ++summary.fieldsWritten;
+        ++summary.byRow[static_cast<size_t>(lookup.claimedRow)];
+        // Row 1 claims the pole and beyond it with blanks; none claims a
+        // right ascension outside 0 to 24 or a declination below -90.
+        if (lookup.claimedRow <= 1) ++summary.offTheSphere;
+        if (positionUnreadable(text)) ++summary.unreadable;
+        outcome.what = lookup.claimedRow <= 1 ? LineOutcome::What::offTheSphere : LineOutcome::What::written;
+        outcome.row = lookup.claimedRow;
+      } else {
+        ++summary.fieldsKept;
+      }
+
+      phase = RunPhase::writeOutput;
+      writeCatalogLine(output, text);
+      ++summary.linesWritten;
+      if (drawing) {
+        outcome.number = summary.linesRead;
+        outcome.written = text.substr(0, static_cast<size_t>(outputLineLength));
+        try {
+          outcome.position = lookupPosition(lookup, text);
+          outcome.positionRead = true;
+        } catch (const Failure&) {
+        }
+        observer.line(outcome);
+      }
+      if (summary.linesRead % checkpointLines == 0 && observer.checkpoint(summary)) {
+        ending.how = OptionsRunEnding::How::stopped;
+        break;
+      }
+    }
+    if (ending.how != OptionsRunEnding::How::stopped) {
+      // A Ctrl-Z stands unread where the lines ended before the file did.
+      ending.endedByMark = source.reader.position < source.reader.filled;
+      if (observer.checkpoint(summary)) ending.how = OptionsRunEnding::How::stopped;
+    }
+
+    // The output is the one that matters: a failure to close it (a write the
+    // system deferred) is the run's failure.
+    phase = RunPhase::closeOutput;
+    closeCatalog(output);
+    phase = RunPhase::closeCatalog;
+    closeCatalog(source);
+    return ending;
+  } catch (const Failure& f) {
+    ending.failureNumber = f.number;
+  } catch (const std::bad_alloc&) {
+    ending.failureNumber = failure::outOfMemory;
+  } catch (...) {
+    ending.failureNumber = failure::unexpected;
+  }
+  // The lines converted before the failing one are written, as far as the
+  // output still takes them.
+  if (phase == RunPhase::readLine || phase == RunPhase::convertLine) {
+    try {
+      flushCatalog(output);
+    } catch (...) {
+    }
+  }
+  closeQuietly(source, output);
+  ending.how = OptionsRunEnding::How::failed;
+  ending.phase = phase;
+  if (concernsLine(phase, ending.failureNumber)) {
+    ending.lineNumber = summary.linesRead + (phase == RunPhase::readLine ? 1 : 0);
+  }
+  const Text file = concernsOutput(phase) ? outputShownName(outputName) : catalogShownName(request.catalog);
+  ending.message = failureLine(file, ending.lineNumber, failureReason(phase, ending.failureNumber));
+  return ending;
+}
+
+Text summaryTable(const RunSummary& summary, const BoundaryTable& table) {
+  const auto row = [](TextView label, long long count) {
+    Text text = "  " + Text(label);
+    const Text number = std::to_string(count);
+    text.append(text.size() + number.size() < 40 ? 40 - text.size() - number.size() : 1, ' ');
+    return text + number + "\n";
+  };
+  Text table_ = "skymarks: summary\n";
+  table_ += row("lines read", summary.linesRead);
+  table_ += row("lines written", summary.linesWritten);
+  table_ += row("fields written", summary.fieldsWritten);
+  table_ += row("fields kept", summary.fieldsKept);
+  table_ += row("without a constellation (off the sphere)", summary.offTheSphere);
+  table_ += row("position unreadable (looked up as 0)", summary.unreadable);
+  // The fields written by constellation, in the table's order, each once.
+  std::vector<std::pair<Text, long long>> constellations;
+  for (int index = 2; index <= boundaryRowCount; ++index) {
+    const long long count = summary.byRow[static_cast<size_t>(index)];
+    const BoundaryRow& boundary = boundaryRow(table, index);
+    const Text label = boundary.substr(rowMatchColumn - 1, 3) + " " + boundary.substr(rowMatchColumn + 3, 12);
+    bool found = false;
+    for (auto& [name, lines] : constellations) {
+      if (name == label) {
+        lines += count;
+        found = true;
+      }
+    }
+    if (!found) constellations.emplace_back(label, count);
+  }
+  table_ += "  fields written by constellation:\n";
+  for (const auto& [name, lines] : constellations) {
+    if (lines > 0) table_ += row("  " + name, lines);
+  }
+  return table_;
+}
+
+}  // namespace skymarks

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: MIT
+#include "driver/program.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "constellation/boundary_table.h"
+#include "driver/command_line.h"
+#include "driver/conversion_run.h"
+#include "driver/options_run.h"
+#include "failure.h"
+
+namespace skymarks {
+
+namespace {
+
+// Writes `text` to `errors` when there is one; a failure there has nowhere
+// left to be told.
+void tellErrors(Screen* errors, TextView text) {
+  if (errors == nullptr) return;
+  try {
+    errors->write(text);
+  } catch (const Failure&) {
+  }
+}
+
+// The progress line on a terminal's standard error: from a second into the
+// run, at most ten times a second, and erased at its end.
+class ProgressLine final : public RunObserver {
+ public:
+  ProgressLine(Screen* errors, Clock& clock, TextView catalog)
+      : errors_(errors != nullptr && errors->isTerminal() ? errors : nullptr),
+        clock_(clock),
+        catalog_(catalog),
+        nextDraw_(clock.now() + std::chrono::seconds(1)) {}
+
+  bool checkpoint(const RunSummary& summary) override {
+    if (errors_ == nullptr) return false;
+    const Clock::TimePoint now = clock_.now();
+    if (now < nextDraw_) return false;
+    nextDraw_ = now + std::chrono::milliseconds(100);
+    Text text = "skymarks: " + catalog_ + ": " + std::to_string(summary.linesRead) + " lines";
+    const size_t room = static_cast<size_t>(std::max(1, errors_->width() - 1));
+    if (text.size() > room) text.resize(room);
+    try {
+      errors_->write("\r" + text + "\x1b[K");
+      shown_ = true;
+    } catch (const Failure&) {
+      errors_ = nullptr;
+    }
+    return false;
+  }
+
+  void erase() {
+    if (shown_) tellErrors(errors_, "\r\x1b[K");
+    shown_ = false;
+  }
+
+ private:
+  Screen* errors_;
+  Clock& clock_;
+  Text catalog_;
+  Clock::TimePoint nextDraw_;
+  bool shown_ = false;
+};
+
+int runWithoutDialog(const CommandLine& line, System& system) {
+  ProgressLine progress(system.errors, *system.clock, catalogShownName(line.request.catalog));
+  const OptionsRunEnding ending = optionsRun(*system.files, line.request, progress);
+  progress.erase();
+  if (ending.how == OptionsRunEnding::How::failed) tellErrors(system.errors, ending.message);
+  if (line.summary) {
+    BoundaryTable table;
+    loadBoundaryTable(table);
+    tellErrors(system.errors, summaryTable(ending.summary, table));
+  }
+  return ending.how == OptionsRunEnding::How::failed ? 1 : 0;
+}
+
+}  // namespace
+
+int runProgram(const std::vector<Text>& arguments, System& system) {
+  const CommandLine line = parseCommandLine(arguments);
+  switch (line.action) {
+    case ProgramAction::help:
+      return writeReply(*system.screen, system.errors, helpReply());
+    case ProgramAction::version:
+      return writeReply(*system.screen, system.errors, versionReply());
+    case ProgramAction::usageError:
+      tellErrors(system.errors, line.usageError);
+      return 2;
+    case ProgramAction::optionsRun:
+      return runWithoutDialog(line, system);
+    case ProgramAction::dialog:
+      break;
+  }
+  try {
+    Console console(*system.keyboard, *system.screen, system.echo, *system.clock);
+    conversionRun(console, *system.files, line.equinox, line.catalog);
+  } catch (...) {
+    // Nothing is left to tell it to.
+  }
+  return 0;
+}
+
+}  // namespace skymarks
