@@ -9,9 +9,12 @@ rounds of its time above the floor's in the same round, per line, and of its
 ratio to the floor (with the quartiles). Pairing the runs of a round keeps a
 load that comes and goes on the machine out of the differences.
 
-    bench/pair_bench.py [--rounds N] BUILD_DIR [OTHER_BUILD_DIR ...]
+    bench/pair_bench.py [--rounds N] [--options] BUILD_DIR [OTHER_BUILD_DIR ...]
 
-The floor is taken from the first build.
+The floor is taken from the first build. With --options the builds run as
+scripts run them, `skymarks --field=1 --write=name --overwrite=all GEN.VNX`,
+without the dialog and its one write a line, and the floor copies through a
+1 MiB buffer (copy_floor --buffered), as that run writes.
 """
 import argparse
 import os
@@ -48,6 +51,7 @@ def quartiles(values):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--rounds", type=int, default=21)
+    parser.add_argument("--options", action="store_true", help="the options' run against the buffered floor")
     parser.add_argument("builds", nargs="+")
     args = parser.parse_args()
     builds = [os.path.abspath(b) for b in args.builds]
@@ -65,7 +69,11 @@ def main():
             shift = round_number % len(names)
             for name in names[shift:] + names[:shift]:
                 if name == "floor":
-                    runs[name].append(run_once([floor, "GEN.VNX", "FLOOR.VNX"], folder, b"", "FLOOR.VNX"))
+                    buffered = ["--buffered"] if args.options else []
+                    runs[name].append(run_once([floor, *buffered, "GEN.VNX", "FLOOR.VNX"], folder, b"", "FLOOR.VNX"))
+                elif args.options:
+                    command = [programs[name], "--field=1", "--write=name", "--overwrite=all", "GEN.VNX"]
+                    runs[name].append(run_once(command, folder, b"", "NEW.VNX"))
                 else:
                     runs[name].append(run_once([programs[name]], folder, run_bench.ANSWERS, "NEW.VNX"))
         print(f"{'program':<40} {'wall ms':>8} {'user ms':>8} {'sys ms':>8}")
