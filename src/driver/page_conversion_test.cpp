@@ -17,69 +17,32 @@ std::string joined(std::initializer_list<std::string> parts) {
   return all;
 }
 
-TEST(PageAnswers, EachChoiceIsTheDialogsAnswers) {
-  const std::string longest(255, 'x');
-  const std::string tooLongWhenQuoted = joined({" ", std::string(254, 'x')});
-  struct Case {
+TEST(PageOptions, TheAddressValuesTheModelTakesAndRefuses) {
+  const struct {
     PageOptions options;
-    std::optional<std::string> typed;  // after the catalog name's line
+    const char* refused;  // the option refused; "" none
+    const char* value;    // the value refused, when a value was
+  } cases[] = {
+      {{"3", "abbreviation", "prefix", "UNK", ""}, "", ""},
+      {{"1", "name", "all", "", "J2000"}, "", ""},
+      {{"5", "abbreviation", "", "", ""}, "", ""},  // blank fields unless said
+      {{"9", "name", "all", "", ""}, "field", "9"},
+      {{"0", "name", "all", "", ""}, "field", "0"},
+      {{"3.0", "name", "all", "", ""}, "field", "3.0"},
+      {{"", "name", "all", "", ""}, "field", ""},
+      {{"1", "x", "all", "", ""}, "write", "x"},
+      {{"1", "name", "any", "", ""}, "overwrite", "any"},
+      {{"1", "name", "suffix", "M", ""}, "overwrite", ""},
+      {{"1", "name", "prefix", "", ""}, "prefix", ""},  // an empty text would overwrite every field
+      {{"1", "name", "blank", "UNK", ""}, "prefix", ""},
+      {{"1", "name", "all", "", "J20"}, "equinox", "J20"},
+      {{"1", "name", "all", "", "0999.99999999999999999"}, "equinox", "0999.99999999999999999"},
   };
-  const Case cases[] = {
-      // The README's answers for the sample.
-      {{"3", "abbreviation", "prefix", "UNK", ""}, "3\n3\nN\nY\nUNK\n"},
-      {{"1", "name", "all", "", ""}, "1\nF\nY\n"},
-      {{"5", "abbreviation", "all", "ignored", ""}, "5\n3\nY\n"},
-      {{"2", "abbreviation", "blank", "", ""}, "2\n3\nN\nN\nN\n"},
-      {{"2", "name", "blank", "", ""}, "2\nF\nN\nN\n"},
-      {{"4", "abbreviation", "suffix", "M ", ""}, "4\n3\nN\nN\nY\nM \n"},
-      {{"4", "name", "prefix", "", ""}, "4\nF\nN\nY\n\n"},
-      // Texts the answer rules would change go within double quotes.
-      {{"1", "name", "prefix", " UNK", ""}, "1\nF\nN\nY\n\" UNK\"\n"},
-      {{"1", "name", "prefix", "A,B", ""}, "1\nF\nN\nY\n\"A,B\"\n"},
-      {{"1", "name", "prefix", "\tx", ""}, "1\nF\nN\nY\n\"\tx\"\n"},
-      {{"1", "name", "prefix", "a\"b", ""}, "1\nF\nN\nY\na\"b\n"},
-      {{"1", "name", "prefix", longest, ""}, joined({"1\nF\nN\nY\n", longest, "\n"})},
-      // What the dialog cannot be given.
-      {{"1", "name", "prefix", "\"a", ""}, std::nullopt},
-      {{"1", "name", "prefix", " a\"b", ""}, std::nullopt},
-      {{"1", "name", "prefix", "a,\"b", ""}, std::nullopt},
-      {{"1", "name", "prefix", "a\nb", ""}, std::nullopt},
-      {{"1", "name", "prefix", "ab\r", ""}, "1\nF\nN\nY\n\"ab\r\"\n"},  // unquoted, the CR before LF would go
-      {{"1", "name", "prefix", "a\x1a", ""}, std::nullopt},                // a Ctrl-Z ends the answers
-      // A byte-order mark counts only at the very start of the answers.
-      {{"1", "name", "prefix", "\xEF\xBB\xBF" "x", ""}, "1\nF\nN\nY\n\xEF\xBB\xBF" "x\n"},
-      {{"1", "name", "prefix", tooLongWhenQuoted, ""}, std::nullopt},
-      {{"1", "name", "suffix", "M", ""}, std::nullopt},
-      {{"0", "name", "all", "", ""}, std::nullopt},
-      {{"6", "name", "all", "", ""}, std::nullopt},
-      {{"3.0", "name", "all", "", ""}, std::nullopt},
-      {{"", "name", "all", "", ""}, std::nullopt},
-      {{"1", "Name", "all", "", ""}, std::nullopt},
-      {{"1", "name", "every", "", ""}, std::nullopt},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.options.field + "/" + c.options.write + "/" + c.options.overwrite + "/" + c.options.prefix);
-    const auto typed = pageAnswers("SAMPLE", c.options);
-    if (!c.typed) {
-      EXPECT_FALSE(typed.has_value());
-      continue;
-    }
-    ASSERT_TRUE(typed.has_value());
-    EXPECT_EQ(typed->substr(0, 7), "SAMPLE\n");
-    EXPECT_EQ(typed->substr(7), *c.typed);
+  for (const auto& c : cases) {
+    const PageChoice choice = readPageOptions(c.options);
+    EXPECT_EQ(choice.problem ? choice.problem->option : Text(), c.refused) << c.options.field << c.options.write;
+    EXPECT_EQ(choice.value, c.value);
   }
-}
-
-TEST(PageCatalogName, TheFilesNameWithoutItsExtensionWhenTheDialogTakesItBack) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"SAMPLE.VNX", "SAMPLE"},   {"mycat.vnx", "mycat"},   {"cat.txt", "cat.txt"},
-      {"NEW.VNX", "NEW"},         {".VNX", ""},             {" blank, comma.VNX", " blank, comma"},
-      {"\xEF\xBB\xBF" "cat.VNX", "\xEF\xBB\xBF" "cat"},  // typed within quotes: the mark is kept
-      {"a*b.VNX", "CATALOG"},     {"a?b.VNX", "CATALOG"},   {"\" x.VNX", "CATALOG"},
-      {joined({std::string(251, 'a'), ".VNX"}), std::string(251, 'a')},
-      {joined({std::string(252, 'a'), ".VNX"}), "CATALOG"},
-  };
-  for (const auto& [file, name] : cases) EXPECT_EQ(pageCatalogName(file), name) << file;
 }
 
 // A catalog line: field 1, then the position in columns 60-68 and 70-78.
@@ -95,12 +58,12 @@ TEST(ConvertForPage, RunsTheWholeConversionAndKeepsItsMessageAndCounts) {
   const std::string deneb = line("", "20.6905", "45.2803");
   ScriptedFileSystem files;
   files.files["MYCAT.VNX"].content = sirius + "\r\n" + vega + "\r\n" + deneb + "\r\n";
-  ScriptedClock clock;
-  const PageOutcome outcome = convertForPage("mycat", {"1", "abbreviation", "prefix", " UNK", ""}, files, clock);
+  const PageOutcome outcome = convertForPage("MYCAT.VNX", {"1", "abbreviation", "prefix", " UNK", ""}, files);
   EXPECT_TRUE(outcome.completed);
   EXPECT_EQ(outcome.message, "CONVERSION COMPLETE - OUTPUT FILE IS 'NEW.VNX'. ");
-  EXPECT_NE(outcome.transcript.find("WILL OVERWRITE FIELDS BEGINING WITH  UNK\nWorking......\n"), std::string::npos)
-      << outcome.transcript;
+  EXPECT_EQ(outcome.summary.linesRead, 3);
+  EXPECT_EQ(outcome.summary.fieldsWritten, 2);
+  EXPECT_EQ(outcome.summary.fieldsKept, 1);
   // The prefix with its leading blank reached the rules as it was given.
   EXPECT_EQ(files.files["NEW.VNX"].content,
             joined({"CMa         ", sirius.substr(12), "\r\n", vega, "\r\n", "Cyg", deneb.substr(3), "\r\n"}));
@@ -114,17 +77,16 @@ TEST(ConvertForPage, CountsFullNamesAndAbbreviationsAtTheFieldsEnd) {
   const std::string m31 = line("M 31", "0.6125", "40.8611");
   ScriptedFileSystem files;
   files.files["C.VNX"].content = m31 + "\r\n" + m31 + "\r\n";
-  ScriptedClock clock;
-  PageOutcome outcome = convertForPage("C", {"1", "abbreviation", "suffix", "M ", ""}, files, clock);
+  PageOutcome outcome = convertForPage("C.VNX", {"1", "abbreviation", "suffix", "M ", ""}, files);
   EXPECT_EQ(files.files["NEW.VNX"].content.substr(0, 12), "M 31     And");
   ASSERT_EQ(outcome.counts.size(), 1u);
   EXPECT_EQ(outcome.counts[0].lines, 2);
   // A field left alone that only begins with an abbreviation is not counted.
   files.files["O.VNX"].content = joined({line("Orion Neb", "5.5881", "-5.3911"), "\r\n"});
-  outcome = convertForPage("O", {"1", "abbreviation", "blank", "", ""}, files, clock);
+  outcome = convertForPage("O.VNX", {"1", "abbreviation", "blank", "", ""}, files);
   EXPECT_TRUE(outcome.completed);
   EXPECT_TRUE(outcome.counts.empty());
-  outcome = convertForPage("C", {"1", "name", "all", "", ""}, files, clock);
+  outcome = convertForPage("C.VNX", {"1", "name", "all", "", ""}, files);
   EXPECT_EQ(files.files["NEW.VNX"].content.substr(0, 12), "Andromeda   ");
   ASSERT_EQ(outcome.counts.size(), 1u);
   EXPECT_EQ(outcome.counts[0].abbreviation, "And");
@@ -135,10 +97,9 @@ TEST(ConvertForPage, PrecessesFromTheEquinoxGiven) {
   // M 104 at its J2000.0 position: taken as B1875.0 it falls in Corvus.
   ScriptedFileSystem files;
   files.files["M104.VNX"].content = joined({line("M 104", "12.66650", "-11.62306"), "\r\n"});
-  ScriptedClock clock;
-  PageOutcome outcome = convertForPage("M104", {"1", "abbreviation", "all", "", ""}, files, clock);
+  PageOutcome outcome = convertForPage("M104.VNX", {"1", "abbreviation", "all", "", ""}, files);
   EXPECT_EQ(files.files["NEW.VNX"].content.substr(0, 3), "Crv");
-  outcome = convertForPage("M104", {"1", "abbreviation", "all", "", "J2000"}, files, clock);
+  outcome = convertForPage("M104.VNX", {"1", "abbreviation", "all", "", "J2000"}, files);
   EXPECT_TRUE(outcome.completed);
   EXPECT_EQ(files.files["NEW.VNX"].content.substr(0, 3), "Vir");
   ASSERT_EQ(outcome.counts.size(), 1u);
@@ -146,31 +107,36 @@ TEST(ConvertForPage, PrecessesFromTheEquinoxGiven) {
   // An equinox --equinox would not take: nothing is opened.
   for (const char* refused : {"J20", "2000x", "B999", " J2000"}) {
     files.events.clear();
-    outcome = convertForPage("M104", {"1", "abbreviation", "all", "", refused}, files, clock);
+    outcome = convertForPage("M104.VNX", {"1", "abbreviation", "all", "", refused}, files);
     EXPECT_FALSE(outcome.completed) << refused;
-    EXPECT_EQ(outcome.message, refusedEquinoxMessage) << refused;
+    EXPECT_EQ(outcome.refusedOption, "equinox") << refused;
+    EXPECT_EQ(outcome.message, "equinox takes J2000, B1950, B1875, Jyyyy.y, Byyyy.y or a year from 1000 to 3000, not \"" +
+                                   std::string(refused) + "\"");
     EXPECT_TRUE(files.events.empty()) << refused;
   }
 }
 
 TEST(ConvertForPage, ReportsFailuresInTheProgramsWords) {
   ScriptedFileSystem files;
-  ScriptedClock clock;
   // No such catalog.
-  PageOutcome outcome = convertForPage("gone", {"1", "name", "all", "", ""}, files, clock);
+  PageOutcome outcome = convertForPage("gone.vnx", {"1", "name", "all", "", ""}, files);
   EXPECT_FALSE(outcome.completed);
-  EXPECT_EQ(outcome.message, "UNABLE TO OPEN gone.VNX");
-  // A position too large for 32 bits in a line that is to be written.
-  files.files["BAD.VNX"].content = line("X", "1E39", "0") + "\r\n";
-  outcome = convertForPage("BAD", {"1", "name", "all", "", ""}, files, clock);
+  EXPECT_EQ(outcome.message, "skymarks: gone.vnx: no such file or folder");
+  // A position too large for 32 bits in line 2, which is to be written: line 1 is.
+  const std::string good = line("", "6.6917", "-16.5461");
+  files.files["BAD.VNX"].content = good + "\r\n" + line("X", "1E39", "0") + "\r\n";
+  outcome = convertForPage("BAD.VNX", {"1", "name", "all", "", ""}, files);
   EXPECT_FALSE(outcome.completed);
-  EXPECT_EQ(outcome.message, "UNABLE TO WRITE TO CATALOG NEW.VNX");
-  EXPECT_TRUE(outcome.counts.empty());
-  // Choices the dialog does not offer: nothing is opened.
+  EXPECT_EQ(outcome.message, "skymarks: BAD.VNX: line 2: a position too large for a 32-bit number");
+  EXPECT_EQ(outcome.lineNumber, 2);
+  EXPECT_EQ(files.files["NEW.VNX"].content, "CanisMajor  " + good.substr(12) + "\r\n");
+  ASSERT_EQ(outcome.counts.size(), 1u);
+  // Choices the model refuses: nothing is opened.
   files.events.clear();
-  outcome = convertForPage("BAD", {"1", "name", "suffix", "M", ""}, files, clock);
+  outcome = convertForPage("BAD.VNX", {"1", "name", "suffix", "M", ""}, files);
   EXPECT_FALSE(outcome.completed);
-  EXPECT_EQ(outcome.message, refusedOptionsMessage);
+  EXPECT_EQ(outcome.refusedOption, "overwrite");
+  EXPECT_EQ(outcome.message, "overwrite suffix places the abbreviation at a field's end: it needs abbreviation");
   EXPECT_TRUE(files.events.empty());
 }
 

@@ -6,7 +6,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -84,15 +83,6 @@ class PageFileSystem final : public FileSystem {
   std::string_view folderSeparators() const override { return "/"; }
 };
 
-// Nothing sounds in a worker, and nothing waits for a tone that nobody hears.
-class PageClock final : public Clock {
- public:
-  TimePoint now() override { return std::chrono::steady_clock::now(); }
-  void waitUntil(TimePoint) override {}
-  void startTone(int, int) override {}
-  void waitForTone() override {}
-};
-
 Text bytesOf(const char* data, int size) { return size > 0 ? Text(data, static_cast<size_t>(size)) : Text(); }
 
 }  // namespace
@@ -113,14 +103,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void skymarks_convert_page(const char* fileName,
                               bytesOf(overwrite, overwriteSize), bytesOf(prefix, prefixSize),
                               bytesOf(equinox, equinoxSize)};
     PageFileSystem files;
-    PageClock clock;
-    outcome = convertForPage(pageCatalogName(bytesOf(fileName, fileNameSize)), options, files, clock);
+    outcome = convertForPage(bytesOf(fileName, fileNameSize), options, files);
   } catch (...) {
     outcome.completed = false;
     outcome.message = "Error " + std::to_string(failure::unexpected);
   }
   for (const ConstellationCount& count : outcome.counts)
     skymarks_count(count.abbreviation.c_str(), count.name.c_str(), static_cast<double>(count.lines));
-  skymarks_outcome(outcome.completed ? 1 : 0, outcome.message.data(), static_cast<int>(outcome.message.size()),
-                   outcome.transcript.data(), static_cast<int>(outcome.transcript.size()));
+  // No dialog runs, so there is no transcript to hand over.
+  skymarks_outcome(outcome.completed ? 1 : 0, outcome.message.data(), static_cast<int>(outcome.message.size()), "", 0);
 }
