@@ -15,7 +15,6 @@ namespace skymarks {
 namespace {
 
 constexpr std::string_view outputOption = "output";
-constexpr std::string_view summaryOption = "summary";
 constexpr std::string_view helpPointer = " (see skymarks --help)\n";
 
 // The dashes a copy from a web page or a document brings in place of "-", in

@@ -303,10 +303,12 @@ describe('the messages the page can show', () => {
   test("the program's own failure messages, and no NEW.VNX with them", async () => {
     const long = Buffer.from(`${'x'.repeat(80)}\n`.repeat(500));  // LF alone: one line of 40,500 bytes
     const cases = [
-      ['a catalog that cannot be read any more', 'GONE.VNX', Buffer.from('AB\r\n'), 'UNABLE TO OPEN GONE', 'remove'],
-      ['a line longer than 32,750 characters', 'LONG.VNX', long, 'ERROR READING LONG.VNX', 'keep'],
+      ['a catalog that cannot be read any more', 'GONE.VNX', Buffer.from('AB\r\n'),
+        'skymarks: GONE.VNX: cannot be read: no permission, or not an ordinary file', 'remove'],
+      ['a line longer than 32,750 characters', 'LONG.VNX', long, 'skymarks: LONG.VNX: line 1: longer than 32,750 characters',
+        'keep'],
       ['a position too large for 32 bits', 'BIG.VNX', Buffer.from(`${catalogLine('', '', '1E39', '0')}\r\n`),
-        'UNABLE TO WRITE TO CATALOG NEW.VNX'],
+        'skymarks: BIG.VNX: line 1: a position too large for a 32-bit number'],
     ];
     for (const [what, name, bytes, expected, step] of cases) {
       const page = await openPage('?field=1&write=name&overwrite=all');
@@ -314,7 +316,7 @@ describe('the messages the page can show', () => {
       await choose(page, file);
       if (step === 'remove') fs.rmSync(file);
       if (step === 'keep') await page.click('[name=lineEnds][value=keep]');
-      assert.equal(await convert(page), step === 'remove' ? `${expected}.VNX` : expected, what);
+      assert.equal(await convert(page), expected, what);
       assert.equal(await offered(page), null, what);
       await close(page);
     }
@@ -331,10 +333,8 @@ describe('the messages the page can show', () => {
         'Only an abbreviation can go at the end of a field: choose the 3-letter abbreviation.'],
       ['a text beyond one byte a character', '?overwrite=prefix&prefix=%E2%82%AC', sampleFile,
         'The text can hold only characters of one byte (Latin-1), as the catalog does.'],
-      ['a text the dialog cannot take back', '?overwrite=prefix&prefix=%22a', sampleFile,
-        'THESE OPTIONS CANNOT BE GIVEN TO THE DIALOG'],
       ['an equinox --equinox would not take', '?equinox=J20', sampleFile,
-        'THE EQUINOX MUST BE J2000, B1950, B1875, Jyyyy.y, Byyyy.y OR A YEAR FROM 1000 TO 3000'],
+        'equinox takes J2000, B1950, B1875, Jyyyy.y, Byyyy.y or a year from 1000 to 3000, not "J20"'],
     ];
     for (const [what, query, file, expected] of cases) {
       const page = await openPage(query);

@@ -132,11 +132,13 @@ class NodeFileSystem final : public FileSystem {
 };
 
 // The standard streams as catalogs, whatever they are; never emptied or
-// closed, since node's caller owns them.
+// closed, since node's caller owns them. Only a file has an identity a
+// catalog can share (node cannot stat every pipe).
 FileIdentity identityOfStream(int fd) {
   struct stat info;
-  if (::fstat(fd, &info) != 0) throw Failure(failure::fileNotFound);
-  if (!S_ISREG(info.st_mode)) return FileIdentity{~std::uint64_t{0}, static_cast<std::uint64_t>(fd)};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    return FileIdentity{~std::uint64_t{0}, static_cast<std::uint64_t>(fd)};
+  }
   return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
