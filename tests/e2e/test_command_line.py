@@ -6,7 +6,7 @@ import os
 import subprocess
 import unittest
 
-from skymarks_run import (BANNER, COMPLETE, NAME_PROMPT, WORKING, WRITE_ALL, FolderTestCase, answers, catalog_line,
+from skymarks_run import (BANNER, COMPLETE, NAME_PROMPT, UNDER_WINE, WORKING, WRITE_ALL, FolderTestCase, answers, catalog_line,
                           dialog_screen, project_version, skip_unless_posix_program, start_program)
 
 CATALOG = catalog_line("Sirius", "HD 48915", "6.6917", "-16.5461")
@@ -92,6 +92,8 @@ class Options(FolderTestCase):
         ]
         for arguments, said in cases:
             with self.subTest(arguments=arguments):
+                if UNDER_WINE and arguments[0].startswith("\u2010"):
+                    self.skipTest("the C runtime's ANSI arguments map the dash to '-' (best fit)")
                 self.empty_folder()
                 self.write("MYCAT.VNX", CATALOG)
                 self.write("NEW.VNX", b"an older NEW.VNX\r\n")
