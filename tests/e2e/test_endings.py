@@ -163,6 +163,8 @@ class WriteFailure(EndingTestCase):
         cases = {
             "a folder": (folder, None),
             "read-only file": (read_only, MODES),
+            # Whoever runs it, root too: a mode that lets no one write is a refusal.
+            "read-only file, for the user who runs the tests": (read_only, None),
             "read-only folder": (folder_read_only, MODES),
             "a FIFO": (fifo, FIFOS),
             "a FIFO with a reader": (fifo_with_a_reader, FIFOS),

@@ -46,6 +46,16 @@ void writeAll(int fd, std::string_view bytes) {
   }
 }
 
+// A file whose mode lets no one write it is refused, as it is for any other
+// user, even where the program runs as root, who may write it all the same.
+void refuseReadOnly(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    ::close(fd);
+    throw Failure(failure::fileAccess);
+  }
+}
+
 void closeDescriptor(int& fd) {
   if (fd < 0) return;
   const int closing = fd;
@@ -186,6 +196,7 @@ class PosixFileSystem final : public FileSystem {
     int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0 && errno == ENOENT) fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) throw Failure(failureOfOpen(errno));
+    refuseReadOnly(fd);
     return std::make_unique<PosixOutputFile>(fd);
   }
 

@@ -124,6 +124,12 @@ class NodeFileSystem final : public FileSystem {
     int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) throw Failure(failureOfOpen(errno));
+    // A mode that lets no one write it is refused, root or not.
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && (info.st_mode & 0222) == 0) {
+      ::close(fd);
+      throw Failure(failure::fileAccess);
+    }
     return std::make_unique<NodeOutputFile>(fd);
   }
   std::string_view folderSeparators() const override { return "/"; }
