@@ -221,7 +221,8 @@ Text summaryTable(const RunSummary& summary, const BoundaryTable& table) {
   const auto row = [](TextView label, long long count) {
     Text text = "  " + Text(label);
     const Text number = std::to_string(count);
-    text.append(text.size() + number.size() < 40 ? 40 - text.size() - number.size() : 1, ' ');
+    constexpr size_t width = 52;
+    text.append(text.size() + number.size() < width ? width - text.size() - number.size() : 1, ' ');
     return text + number + "\n";
   };
   Text table_ = "skymarks: summary\n";

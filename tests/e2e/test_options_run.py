@@ -3,8 +3,10 @@
 options, nothing printed on success, the exit statuses 0, 1 and 2, standard
 input and output, GNU parallel, --summary, and a lone catalog argument."""
 import os
+import pty
 import shutil
 import subprocess
+import time
 import unittest
 
 from skymarks_run import (BANNER, COMPLETE, NAME_PROMPT, UNDER_WINE, WORKING, FolderTestCase, answers, catalog_line,
@@ -196,3 +198,36 @@ class Parallel(FolderTestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+@unittest.skipIf(UNDER_WINE, "wine's console stands between the program and a pty")
+class Progress(FolderTestCase):
+    def test_a_terminal_on_standard_error_sees_the_progress_and_then_nothing(self):
+        self.skip_under_node("skymarks.js tells no terminal on its standard error")
+        lines = b"".join(catalog_line(f"obj {i}", "", "6.6917", "-16.5461") for i in range(20000))
+        controller, terminal = pty.openpty()
+        self.addCleanup(os.close, controller)
+        process = start_program(["--field=1", "--write=name", "--overwrite=all", "--output=OUT.VNX", "-"],
+                                cwd=self.folder, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=terminal)
+        os.close(terminal)
+        # Half the lines, then a pause longer than a second, then the rest:
+        # the lines after the pause are drawn, and the line is erased at the end.
+        process.stdin.write(lines[:len(lines) // 2])
+        process.stdin.flush()
+        time.sleep(1.3)
+        process.stdin.write(lines[len(lines) // 2:])
+        process.stdin.close()
+        self.assertEqual(process.wait(timeout=60), 0)
+        seen = b""
+        while True:
+            try:
+                part = os.read(controller, 4096)
+            except OSError:
+                break
+            if not part:
+                break
+            seen += part
+        self.assertRegex(seen, rb"^\rskymarks: standard input: 16384 lines\x1b\[K")
+        self.assertTrue(seen.endswith(b"\r\x1b[K"), seen)
+        with open(self.path("OUT.VNX"), "rb") as f:
+            self.assertEqual(len(catalog_lines(f.read())), 20000)
