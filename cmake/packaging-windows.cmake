@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # The Windows package: skymarks-VERSION-win64.zip holding, side by side,
-# skymarks.exe, the README, the licence and the manual as plain text, and the
-# page (skymarks.html) when the build is given one (SKYMARKS_PAGE). `cpack` in a build
-# folder made with cmake/toolchain-mingw-w64-x86_64.cmake writes it.
+# skymarks.exe, the README, the page on Windows (docs/windows.md as WINDOWS.txt),
+# the licence and the manual as plain text, and the page (skymarks.html) when the
+# build is given one (SKYMARKS_PAGE). `cpack` in a build folder made with
+# cmake/toolchain-mingw-w64-x86_64.cmake writes it.
 find_program(SKYMARKS_GROFF groff REQUIRED)
 set(manual_text ${CMAKE_BINARY_DIR}/skymarks.txt)
 add_custom_command(OUTPUT ${manual_text}
@@ -14,6 +15,7 @@ add_custom_target(manual_text ALL DEPENDS ${manual_text})
 
 install(TARGETS skymarks RUNTIME DESTINATION .)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION . RENAME README.txt)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/windows.md DESTINATION . RENAME WINDOWS.txt)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES ${manual_text} DESTINATION .)
 if(SKYMARKS_PAGE)

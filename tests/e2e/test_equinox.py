@@ -12,7 +12,7 @@ from skymarks_run import (BANNER, COMPLETE, NAME_PROMPT, SAMPLE_ANSWERS, SOURCE,
                           FolderTestCase, answers, catalog_line, catalog_lines, dialog_screen, start_program)
 
 EXAMPLES = os.path.join(SOURCE, "examples")
-README = os.path.join(SOURCE, "README.md")
+EQUINOX_PAGE = os.path.join(SOURCE, "docs", "equinox.md")
 NOTICE_J2000 = "POSITIONS FOR EQUINOX J2000.0 ARE PRECESSED TO B1875.0\n"
 SAMPLE_J2000_COMMAND = "$ printf 'SAMPLE-J2000\\n3\\n3\\nN\\nY\\nUNK\\n' | ../build/skymarks --equinox=J2000"
 HELP_POINTER = " (see skymarks --help)\n"
@@ -61,8 +61,8 @@ class SampleAtJ2000(FolderTestCase):
                 self.assertEqual(got, want)
                 self.assertEqual(NOTICE_J2000 in run.stdout, bool(arguments))
 
-    def test_readme_shows_the_j2000_run(self):
-        with open(README) as f:
+    def test_the_equinox_page_shows_the_j2000_run(self):
+        with open(EQUINOX_PAGE) as f:
             lines = f.read().splitlines()
         start = lines.index(SAMPLE_J2000_COMMAND) + 1
         end = lines.index("```", start)
