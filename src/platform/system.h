@@ -9,6 +9,7 @@
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/signals.h"
 
 namespace skymarks {
 
@@ -22,6 +23,8 @@ struct System {
   Screen* errors = nullptr;  // standard error, for what goes wrong outside a
                              // run (a reply to --help that cannot be written)
   Clock* clock = nullptr;
+  Signals* signals = nullptr;  // none where the system has no such signals
+                               // (Windows, the web)
 };
 
 /// The system of this program's process, from its standard input and output.

@@ -8,6 +8,7 @@
 
 #include "platform/posix/posix_system.h"
 #include "platform/posix/posix_tty.h"
+#include "platform/signals.h"
 
 namespace skymarks {
 
@@ -45,11 +46,29 @@ bool terminalShowsBreak(int fd) {
 #endif
 }
 
-extern "C" void onInterrupt(int, siginfo_t* info, void*) {
-  const int savedErrno = errno;
+void noteBreak(const siginfo_t* info) {
   breakFlag = 1;
   const int fd = breakTerminalFd;
   if (fd >= 0 && sentBySystem(info) && terminalShowsBreak(fd)) breakShownFlag = 1;
+}
+
+extern "C" void onInterrupt(int, siginfo_t* info, void*) {
+  const int savedErrno = errno;
+  noteBreak(info);
+  errno = savedErrno;
+}
+
+// Whether SIGINT was found ignored when the program started.
+bool interruptIgnoredAtStart = false;
+
+// The first of the signals that ask the program to end, once they are caught
+// (0 while none has come).
+volatile std::sig_atomic_t caughtEndingSignal = 0;
+
+extern "C" void onCaughtEnding(int signal, siginfo_t* info, void*) {
+  const int savedErrno = errno;
+  if (caughtEndingSignal == 0) caughtEndingSignal = signal;
+  if (signal == SIGINT) noteBreak(info);
   errno = savedErrno;
 }
 
@@ -140,7 +159,62 @@ constexpr int endingSignals[] = {SIGHUP,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, 
 #endif
 };
 
+// Ends the program by `signal`'s default action: the terminal as found, the
+// signal set to its default, sent and let in. A signal that does not end the
+// program so ends it with the status a shell gives for it.
+[[noreturn]] void dieBy(int signal, bool toForeground) {
+  ttyLeave();
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  ::sigaction(signal, &byDefault, nullptr);
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, signal);
+  ::sigprocmask(SIG_BLOCK, &one, nullptr);
+  if (toForeground) {
+    // As the terminal's own key does: the whole foreground process group,
+    // which the program stands in while it reads the terminal.
+    const pid_t group = ::tcgetpgrp(STDIN_FILENO);
+    if (group > 0) ::kill(-group, signal);
+  }
+  ::raise(signal);
+  ::sigprocmask(SIG_UNBLOCK, &one, nullptr);  // ended here
+  ::_exit(128 + signal);
+}
+
+class PosixSignals final : public Signals {
+ public:
+  void catchEndingSignals() override {
+    struct sigaction caught {};
+    caught.sa_sigaction = onCaughtEnding;
+    sigemptyset(&caught.sa_mask);
+    caught.sa_flags = SA_SIGINFO;  // no SA_RESTART: a wait on a pipe returns, so the signal is seen
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      if (!foundIgnored(signal)) ::sigaction(signal, &caught, nullptr);  // nohup stays in force
+    }
+  }
+
+  int caughtSignal() override { return caughtEndingSignal; }
+
+  [[noreturn]] void endBy(int signal) override { dieBy(signal, false); }
+
+  int endAfterBreak() override {
+    ttyLeave();
+    if (::isatty(STDIN_FILENO) != 1) return 0;  // the answers were piped
+    if (interruptIgnoredAtStart) return 128 + SIGINT;
+    // A break that came as SIGINT has reached everyone it was meant for
+    // already (from the terminal: its whole foreground group); Ctrl+C read as
+    // a key has reached no one but the program.
+    dieBy(SIGINT, breakFlag == 0);
+  }
+};
+
+PosixSignals signalsOfProcess;
+
 }  // namespace
+
+Signals& posixSignals() { return signalsOfProcess; }
 
 void installSignalHandling() {
   if (::isatty(STDIN_FILENO) == 1) {
@@ -151,7 +225,8 @@ void installSignalHandling() {
   // A break found ignored (a background job of a shell without job control)
   // stays ignored: only the keyboard's Ctrl+C at a question, read as a key,
   // is a break then.
-  if (!foundIgnored(SIGINT)) {
+  interruptIgnoredAtStart = foundIgnored(SIGINT);
+  if (!interruptIgnoredAtStart) {
     struct sigaction action {};
     action.sa_sigaction = onInterrupt;
     sigemptyset(&action.sa_mask);

@@ -91,6 +91,7 @@ struct PosixSystem final : System {
     // The bell rings where the echo is seen; it goes into no file.
     clockPart = makePosixClock(choice.tones);
     clock = clockPart.get();
+    signals = &posixSignals();
   }
   ~PosixSystem() override {
     keyboardPart.reset();  // the terminal as found

@@ -30,6 +30,9 @@ std::unique_ptr<Keyboard> makePosixKeyboard(int fd);
 /// ignored stays ignored.
 void installSignalHandling();
 
+/// The signals that ask the program to end, and its ending after a break.
+Signals& posixSignals();
+
 /// True once a break (SIGINT) has come.
 bool breakSignalled();
 
