@@ -95,12 +95,15 @@ int runProgram(const std::vector<Text>& arguments, System& system) {
     case ProgramAction::dialog:
       break;
   }
+  RunEnding ending;
   try {
     Console console(*system.keyboard, *system.screen, system.echo, *system.clock);
-    conversionRun(console, *system.files, line.equinox, line.catalog);
+    ending = conversionRun(console, *system.files, line.equinox, line.catalog);
   } catch (...) {
     // Nothing is left to tell it to.
   }
+  // A break ends the program as the terminal's interrupt key would have.
+  if (ending.how == RunEnd::keyboardBreak && system.signals != nullptr) return system.signals->endAfterBreak();
   return 0;
 }
 

@@ -240,7 +240,7 @@ class EscAndAKey(TerminalTestCase):
                 pane.keys("Escape")  # the next case starts on an empty answer
                 self.expect_screen(pane, BANNER + [NAME_PROMPT.rstrip()], cursor_after(*BANNER, NAME_PROMPT))
         pane.keys("C-c")
-        self.expect_ending(pane)
+        self.expect_ending(pane, BREAK_STATUS)
 
 
 ENDING_SIGNALS = ["SIGUSR1", "SIGUSR2", "SIGALRM", "SIGPROF", "SIGVTALRM", "SIGXCPU", "SIGPWR", "SIGSYS",
@@ -318,7 +318,7 @@ class Signals(TerminalTestCase):
         self.answer(pane, "F", "N) > ")
         self.answer(pane, "y", "Working......")
         pane.keys("C-c")
-        self.expect_ending(pane)
+        self.expect_ending(pane, BREAK_STATUS)
         rows = BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT + "1", WIDTH_PROMPT + "F", overwrite_all_prompt("1") + "y",
                          "WILL OVERWRITE PREVIOUSLY EXISTING VALUES IN NAME1", "Working......", "^C"]
         self.expect_screen(pane, rows, (1, len(rows) + 1))
@@ -352,6 +352,62 @@ class Signals(TerminalTestCase):
                 self.assertEqual(pane.screen()[-3:], ["$ echo typed", "typed", "$"])
 
 
+def rows_from_banner(pane):
+    """The rows the pane shows after the program's banner."""
+    rows = pane.screen()
+    start = rows.index(BANNER[0].rstrip())
+    assert rows[start:start + len(BANNER)] == [row.rstrip() for row in BANNER], rows
+    return rows[start + len(BANNER):]
+
+
+@skymarks_run.skip_unless_posix_program("a Windows program ends a break with status 0")
+class BreakInAShellLoop(TerminalTestCase):
+    """Ctrl+C at a question ends the program as the terminal's own interrupt
+    key would have: the shell that runs it in a loop stops the loop."""
+
+    LOOP = 'for i in 1 2 3; do ./skymarks; echo "round $i: $?"; done; echo "loop over"'
+
+    def test_the_loop_stops(self):
+        # An interactive shell runs the program as a job of its own and learns
+        # of the break from how it ended; a shell without job control (-c)
+        # shares the program's process group, which the break reaches too.
+        cases = [
+            ("bash, interactive", "bash", self.LOOP),
+            ("dash, interactive", "dash", self.LOOP),
+            ("bash -c", "bash", "bash -c " + shlex.quote(self.LOOP)),
+            ("dash -c", "dash", "dash -c " + shlex.quote(self.LOOP)),
+        ]
+        for what, shell, line in cases:
+            with self.subTest(what):
+                session = Shell(self, shell)
+                pane = session.pane
+                session.run(line)
+                pane.wait_for_text(NAME_PROMPT)
+                pane.wait_for_keys_taken()
+                pane.keys("C-c")
+                session.wait_for_prompt()
+                session.run('echo "status $?"')
+                pane.wait_for_text("status ")
+                session.wait_for_prompt()
+                # No round after the first began: the shell's line end for a
+                # job that SIGINT ended, then its prompt.
+                self.assertEqual(rows_from_banner(pane), [NAME_PROMPT.rstrip(), "", '$ echo "status $?"', "status 130", "$"])
+
+    def test_sigint_found_ignored(self):
+        # Nothing is sent: a shell that catches SIGINT does not hear of the
+        # break. The status tells it.
+        line = "bash -c " + shlex.quote('trap "echo the shell got SIGINT" INT; (trap "" INT; exec ./skymarks); '
+                                        'echo "status $?"')
+        session = Shell(self, "bash")
+        pane = session.pane
+        session.run(line)
+        pane.wait_for_text(NAME_PROMPT)
+        pane.wait_for_keys_taken()
+        pane.keys("C-c")
+        session.wait_for_prompt()
+        self.assertEqual(rows_from_banner(pane), [NAME_PROMPT.rstrip(), "status 130", "$"])
+
+
 class StopWithoutJobControl(TerminalTestCase):
     """Where nobody can continue a stopped program (the pane's own sh, a
     `script` session), the stop does not happen; the editing goes on."""
@@ -359,7 +415,8 @@ class StopWithoutJobControl(TerminalTestCase):
     def start_under_script(self, stdin=""):
         """The program in the terminal of a `script` session in the pane,
         noting that terminal's settings and its status as the pane does."""
-        self.write(".inner.sh", (f"stty -g > .inner-stty-before\n"
+        self.write(".inner.sh", (f"trap : INT\n"  # outlives the program's break, as the pane's shell does
+                                 f"stty -g > .inner-stty-before\n"
                                  f"sh -c 'echo $$ > .inner-pid; exec {PROGRAM_WORDS}'\n"
                                  'echo "rc=$?" > .inner-rc\n'
                                  "stty -g > .inner-stty-after\n").encode())
@@ -406,9 +463,10 @@ class StopWithoutJobControl(TerminalTestCase):
                 self.answer(pane, "", FIELD_PROMPT)
                 self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT.rstrip()])
                 pane.keys("C-c")
-                self.expect_ending(pane)
+                # Under script, its own shell outlives the break and ends as usual.
+                self.expect_ending(pane, BREAK_STATUS if where == "sh" else "rc=0")
                 if where == "script":
-                    self.expect_inner_ending()
+                    self.expect_inner_ending(BREAK_STATUS)
 
     def test_script_ends_its_input_with_ctrl_d(self):
         # `script` sends Ctrl+D when its own input ends: the end of the answers.
@@ -474,7 +532,7 @@ class StopAndContinue(SampleFolder):
         self.answer(pane, "PLE", FIELD_PROMPT)
         self.expect_screen(pane, BANNER + [NAME_PROMPT + "SAMX", NAME_PROMPT + "SAMPLE", FIELD_PROMPT.rstrip()])
         pane.keys("C-c")
-        self.expect_ending(pane)
+        self.expect_ending(pane, BREAK_STATUS)
 
 
 class EndOfInput(TerminalTestCase):

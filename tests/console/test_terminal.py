@@ -240,10 +240,11 @@ class Endings(TerminalTestCase):
 
     @skip_unless_posix_program("signals")
     def test_signals(self):
-        # SIGINT is a break; SIGTERM and SIGHUP end the program by the signal,
-        # the terminal's settings put back first.
+        # SIGINT is a break, and the program then dies of it; SIGTERM and
+        # SIGHUP end the program by the signal, the terminal's settings put
+        # back first.
         cases = [
-            (signal.SIGINT, "rc=0"),
+            (signal.SIGINT, f"rc={128 + signal.SIGINT}"),
             (signal.SIGTERM, f"rc={128 + signal.SIGTERM}"),
             (signal.SIGHUP, f"rc={128 + signal.SIGHUP}"),
         ]
@@ -270,7 +271,7 @@ class Endings(TerminalTestCase):
         self.answer(pane, "mycat", FIELD_PROMPT)
         self.expect_screen(pane, BANNER + [NAME_PROMPT, NAME_PROMPT + "mycat", FIELD_PROMPT])
         pane.keys("C-c")
-        self.expect_ending(pane)
+        self.expect_ending(pane, BREAK_STATUS)
 
     @skip_unless_posix_program("signals")
     def test_sigterm_during_the_warning_pause(self):
@@ -299,7 +300,7 @@ class ScreenNotATerminal(TerminalTestCase):
         pane.type("myc")
         self.expect_screen(pane, ["myc"])
         pane.keys("C-c")
-        self.expect_ending(pane)
+        self.expect_ending(pane, BREAK_STATUS)
         self.expect_screen(pane, ["myc"], (1, 2))
         self.assertEqual(written(), "\n".join(BANNER) + "\n" + NAME_PROMPT + "\n")
         self.assertIsNone(self.output())

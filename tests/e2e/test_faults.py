@@ -531,5 +531,24 @@ class IgnoredBreak(FolderTestCase):
         self.assertEqual(run.output, catalog_line("CanisMajor", "HD 48915", "6.6917", "-16.5461"))
 
 
+@skip_unless_posix_program("signals")
+@skip_under_node("node ends itself on SIGINT")
+class BreakWithPipedAnswers(FolderTestCase):
+    """SIGINT while the answers come from a pipe: the run ends silently with
+    status 0, the files closed. Only a break typed at a terminal ends the
+    program as the terminal's interrupt key does."""
+
+    def test_sigint_in_the_dialog(self):
+        self.write("MYCAT.VNX", catalog_line("Sirius", "HD 48915", "6.6917", "-16.5461"))
+        dialog = Dialog(self)
+        dialog.wait_for(NAME_PROMPT)
+        dialog.type(answers("mycat"))
+        dialog.wait_for(FIELD_PROMPT)
+        dialog.process.send_signal(signal.SIGINT)
+        run = dialog.end()
+        self.assertTrue(run.stdout.endswith(FIELD_PROMPT + "\n"), run.stdout)
+        self.assertEqual(run.output, b"")
+
+
 if __name__ == "__main__":
     unittest.main()

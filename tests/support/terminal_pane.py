@@ -17,8 +17,8 @@ import termios
 import time
 
 import skymarks_run
-from skymarks_run import (FIELD_PROMPT, NAME_PROMPT, WIDTH_PROMPT, FolderTestCase, catalog_line,  # noqa: F401
-                          program_command)
+from skymarks_run import (FIELD_PROMPT, NAME_PROMPT, UNDER_WINE, WIDTH_PROMPT, FolderTestCase,  # noqa: F401
+                          catalog_line, program_command)
 
 JOB_CONTROL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "job_control.py")
 COLUMNS, ROWS = 80, 25
@@ -27,6 +27,10 @@ TIMEOUT = 10
 BANNER = skymarks_run.BANNER.splitlines()
 BEGINS_PROMPT = "OVERWRITE FIELDS BEGINNING WITH A CERTAIN STRING? (Y/N) > "
 COMPLETE = skymarks_run.COMPLETE.rstrip("\n")
+# The status the pane's shell sees after a break: the POSIX program dies of
+# SIGINT, as the terminal's own Ctrl+C would have made it; the Windows one
+# ends with 0.
+BREAK_STATUS = "rc=0" if UNDER_WINE else f"rc={128 + signal.SIGINT}"
 # The shell's words that start the program in the pane.
 PROGRAM_WORDS = shlex.join(program_command())
 
@@ -88,6 +92,9 @@ class Pane:
                 f.write(f"echo $$ > .pid\nexec {program}\n")
         with open(os.path.join(folder, ".pane.sh"), "w") as f:
             f.write("ulimit -c 0\n"  # a program ended by a crash signal writes no core
+                    # The pane's shell outlives a Ctrl+C, as an interactive
+                    # shell does, and notes how the program ended.
+                    "trap : INT\n"
                     "stty -g > .stty-before\n"
                     "sh .program.sh\n"
                     'echo "rc=$?" > .rc.tmp; mv .rc.tmp .rc\n'
@@ -283,7 +290,7 @@ class TerminalTestCase(FolderTestCase):
         if cursor is not None:
             self.assertEqual(pane.cursor(), cursor)
 
-    def check_a_break_while_typing(self, start):
+    def check_a_break_while_typing(self, start, status=BREAK_STATUS):
         """Ctrl+C at the first question and in the dialog, in runs that
         `start` begins: the run ends at once and silently, NEW.VNX as the
         phase left it, and the shell gets a fresh line."""
@@ -293,7 +300,7 @@ class TerminalTestCase(FolderTestCase):
         # a signal that may overtake the keys typed before it.
         self.expect_screen(pane, BANNER + [NAME_PROMPT + "myc"])
         pane.keys("C-c")
-        self.expect_ending(pane)
+        self.expect_ending(pane, status)
         self.expect_screen(pane, BANNER + [NAME_PROMPT + "myc"], (1, 5))
         self.assertIsNone(self.output())
 
@@ -301,7 +308,7 @@ class TerminalTestCase(FolderTestCase):
         self.answer(pane, "mycat", FIELD_PROMPT)
         self.answer(pane, "2", WIDTH_PROMPT)
         pane.keys("C-c")
-        self.expect_ending(pane)
+        self.expect_ending(pane, status)
         self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT + "2", WIDTH_PROMPT.rstrip()], (1, 7))
         self.assertEqual(self.output(), b"")  # created, then closed untouched
 
