@@ -36,8 +36,7 @@ void printItems(Console& console, std::initializer_list<TextView> items, bool en
   Text out;
   for (const TextView item : items) placeItem(after, item, width, out);
   if (ended) placeText(after, "\n", width, out);
-  console.cursor.screen->write(out);
-  console.cursor = after;
+  writeAtCursor(console.cursor, out, after);
 }
 
 

@@ -34,12 +34,22 @@ void placeText(ScreenCursor& cursor, TextView bytes, int width, Text& out) {
   }
 }
 
+void writeAtCursor(ScreenCursor& cursor, TextView out, const ScreenCursor& after) {
+  try {
+    cursor.screen->write(out);
+  } catch (...) {
+    cursor.column = 1;
+    cursor.rowContinues = false;
+    throw;
+  }
+  cursor = after;
+}
+
 void showText(ScreenCursor& cursor, TextView bytes, int width) {
   Text out;
   ScreenCursor after = cursor;
   placeText(after, bytes, width, out);
-  cursor.screen->write(out);
-  cursor = after;
+  writeAtCursor(cursor, out, after);
 }
 
 int screenWidth(const ScreenCursor& cursor) { return cursor.screen->width(); }

@@ -34,6 +34,13 @@ Text shownOnTerminal(TextView bytes);
 /// cannot move the cursor or start a sequence. Nothing is written.
 void placeText(ScreenCursor& cursor, TextView bytes, int width, Text& out);
 
+/// Writes `out`, placed from the cursor, to the cursor's screen in one
+/// write, and moves the cursor to `after`. A write that fails leaves the
+/// cursor in the first column of a fresh row, since where the screen's own
+/// cursor stands is not known any more: what is written after (a message that
+/// another screen takes) starts a line of its own.
+void writeAtCursor(ScreenCursor& cursor, TextView out, const ScreenCursor& after);
+
 /// placeText, written to the cursor's screen in one write.
 void showText(ScreenCursor& cursor, TextView bytes, int width);
 

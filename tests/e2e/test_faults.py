@@ -151,7 +151,8 @@ class FileSystemErrors(FolderTestCase):
 
 class ScreenGone(FolderTestCase):
     """Standard output closed, full or a broken pipe: the program neither
-    hangs nor dies of a signal; NEW.VNX holds what the run got to."""
+    hangs nor dies of a signal; the run's message goes to standard error
+    instead; NEW.VNX holds what the run got to."""
 
     def test_screen_unusable_from_the_start(self):
         def broken_pipe():
@@ -171,9 +172,9 @@ class ScreenGone(FolderTestCase):
                     self.skip_under_node("node puts /dev/null in place of a closed standard output")
                 self.write("MYCAT.VNX", b"AB\r\n")
                 self.write("NEW.VNX", STALE)
-                self.run_program(answers(b"mycat", *KEEP), **streams())
                 # The banner could not be shown: the run ended before the
-                # catalog was opened.
+                # catalog was opened, with the generic failure line.
+                self.run_program(answers(b"mycat", *KEEP), errors="Error 26\n", **streams())
                 self.assertEqual(self.output(), STALE)
 
     def test_screen_on_a_full_non_blocking_pipe(self):
@@ -205,13 +206,15 @@ class ScreenGone(FolderTestCase):
     def test_pipe_breaks_during_the_run(self):
         lines = [b"Line %05d " % i + b"y" * (i % 150) for i in range(3000)]
         self.write("MYCAT.VNX", b"\r\n".join(lines) + b"\r\n")
-        # Where the screen goes away, what is typed after it, what NEW.VNX holds.
+        # Where the screen goes away, what is typed after it, the message
+        # that comes on standard error (that of the phase the run is in when
+        # it next prints), what NEW.VNX holds.
         cases = [
-            ("at the catalog name", NAME_PROMPT, answers(b"mycat", *KEEP), STALE),
-            ("in the dialog", FIELD_PROMPT, answers(*KEEP), b""),
-            ("in the loop", WORKING, b"", copied(lines)),
+            ("at the catalog name", NAME_PROMPT, answers(b"mycat", *KEEP), "Error 26\n", STALE),
+            ("in the dialog", FIELD_PROMPT, answers(*KEEP), WRITE_FAILURE, b""),
+            ("in the loop", WORKING, b"", "ERROR READING mycat.VNX\n", copied(lines)),
         ]
-        for what, point, typed_after, output in cases:
+        for what, point, typed_after, errors, output in cases:
             with self.subTest(what):
                 self.write("NEW.VNX", STALE)
                 dialog = Dialog(self)
@@ -224,7 +227,7 @@ class ScreenGone(FolderTestCase):
                     dialog.wait_for(WORKING)
                 dialog.break_screen()
                 dialog.type(typed_after)
-                dialog.end()
+                dialog.end(errors=errors)
                 self.assertEqual(self.output(), output)
 
 

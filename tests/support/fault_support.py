@@ -59,8 +59,9 @@ class Dialog:
         """Closes the reading end of standard output: the pipe is broken."""
         self.process.stdout.close()
 
-    def end(self, timeout=60):
-        """Ends the input and waits for the program; checks a clean end."""
+    def end(self, timeout=60, errors=""):
+        """Ends the input and waits for the program; checks a clean end,
+        `errors` on standard error."""
         if self.process.stdin:
             try:
                 self.process.stdin.close()
@@ -76,7 +77,7 @@ class Dialog:
             self.process.communicate()
             self.test.fail("the program hangs")
         run = Run(self.process.returncode, self.screen + (rest or b""), err, self.folder)
-        self.test.assert_clean_end(run)
+        self.test.assert_clean_end(run, errors)
         return run
 
 

@@ -300,18 +300,19 @@ class FolderTestCase(unittest.TestCase):
         if UNDER_NODE:
             self.skipTest(f"the program runs under node: {reason}")
 
-    def assert_clean_end(self, run):
+    def assert_clean_end(self, run, errors=""):
         """What every ending must show: exit status 0, no signal, nothing on
-        standard error (where a sanitizer would report), no core file."""
+        standard error (where a sanitizer would report) but `errors`, no core
+        file."""
         self.assertEqual(run.status, 0, run.stdout + run.stderr)
-        self.assertEqual(run.stderr, "")
+        self.assertEqual(run.stderr, errors)
         names = os.listdir(run.folder)
         self.assertFalse([n for n in names if n == "core" or n.startswith("core.")], names)
 
     def run_program(self, typed=b"", cwd=None, arguments=(), preexec_fn=None, stdin=subprocess.PIPE,
-                    stdout=subprocess.PIPE, timeout=60):
+                    stdout=subprocess.PIPE, timeout=60, errors=""):
         """Runs skymarks with `typed` (str or bytes) on standard input, in the
-        folder or `cwd`; checks a clean end."""
+        folder or `cwd`; checks a clean end, `errors` on standard error."""
         folder = cwd or self.folder
         process = start_program(arguments, cwd=folder, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
                                 preexec_fn=preexec_fn)
@@ -322,5 +323,5 @@ class FolderTestCase(unittest.TestCase):
             process.communicate()
             self.fail("the program hangs")
         run = Run(process.returncode, out or b"", err, folder)
-        self.assert_clean_end(run)
+        self.assert_clean_end(run, errors)
         return run

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/fallback_screen.h"
 #include "platform/posix/posix_system.h"
 #include "platform/screen_choice.h"
 
@@ -74,8 +75,10 @@ struct PosixSystem final : System {
     installSignalHandling();
     fileSystem = makePosixFileSystem();
     keyboardPart = makePosixKeyboard(STDIN_FILENO);
-    screenPart = makePosixScreen(STDOUT_FILENO);
+    outputPart = makePosixScreen(STDOUT_FILENO);
     errorPart = makePosixScreen(STDERR_FILENO);
+    // Once standard output has failed, the run's message goes to standard error.
+    screenPart = makeFallbackScreen(*outputPart, errorPart.get());
     errors = errorPart.get();
     files = fileSystem.get();
     keyboard = keyboardPart.get();
@@ -100,9 +103,10 @@ struct PosixSystem final : System {
 
   std::unique_ptr<FileSystem> fileSystem;
   std::unique_ptr<Keyboard> keyboardPart;
+  std::unique_ptr<Screen> outputPart;
+  std::unique_ptr<Screen> errorPart;
   std::unique_ptr<Screen> screenPart;
   std::unique_ptr<Screen> echoPart;
-  std::unique_ptr<Screen> errorPart;
   std::unique_ptr<Clock> clockPart;
   int echoFd = -1;
 };

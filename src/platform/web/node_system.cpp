@@ -13,6 +13,7 @@
 
 #include "failure.h"
 #include "platform/errno_failure.h"
+#include "platform/fallback_screen.h"
 #include "platform/system.h"
 
 namespace skymarks {
@@ -251,14 +252,16 @@ struct NodeSystem final : System {
   NodeSystem() {
     files = &fileSystem;
     keyboard = &keyboardPart;
-    screen = &screenPart;
+    screen = screenPart.get();
     errors = &errorsPart;
     clock = &clockPart;
   }
   NodeFileSystem fileSystem;
   NodeKeyboard keyboardPart;
-  NodeScreen screenPart{STDOUT_FILENO};
+  NodeScreen outputPart{STDOUT_FILENO};
   NodeScreen errorsPart{STDERR_FILENO};
+  // Once standard output has failed, the run's message goes to standard error.
+  std::unique_ptr<Screen> screenPart = makeFallbackScreen(outputPart, &errorsPart);
   NodeClock clockPart;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <chrono>
 
+#include "platform/fallback_screen.h"
 #include "platform/screen_choice.h"
 #include "platform/windows/windows_system.h"
 
@@ -78,8 +79,10 @@ struct WindowsSystem final : System {
     installBreakHandling();
     fileSystem = makeWindowsFileSystem();
     keyboardPart = makeWindowsKeyboard(::GetStdHandle(STD_INPUT_HANDLE));
-    screenPart = makeWindowsScreen(::GetStdHandle(STD_OUTPUT_HANDLE));
+    outputPart = makeWindowsScreen(::GetStdHandle(STD_OUTPUT_HANDLE));
     errorPart = makeWindowsScreen(::GetStdHandle(STD_ERROR_HANDLE));
+    // Once standard output has failed, the run's message goes to standard error.
+    screenPart = makeFallbackScreen(*outputPart, errorPart.get());
     errors = errorPart.get();
     files = fileSystem.get();
     keyboard = keyboardPart.get();
@@ -106,9 +109,10 @@ struct WindowsSystem final : System {
 
   std::unique_ptr<FileSystem> fileSystem;
   std::unique_ptr<Keyboard> keyboardPart;
+  std::unique_ptr<Screen> outputPart;
+  std::unique_ptr<Screen> errorPart;
   std::unique_ptr<Screen> screenPart;
   std::unique_ptr<Screen> echoPart;
-  std::unique_ptr<Screen> errorPart;
   std::unique_ptr<Clock> clockPart;
   HANDLE consoleScreen = INVALID_HANDLE_VALUE;
 };
