@@ -8,11 +8,8 @@
 int main(int argc, char** argv) {
   using namespace skymarks;
   const std::vector<Text> arguments = argumentsOf(argc, argv);
-  std::unique_ptr<System> system;
-  try {
-    system = makeSystem();
-  } catch (...) {
-    return 1;  // nothing is left to tell it to: the system could not be set up
-  }
+  // A system that cannot be set up (no memory left) leaves nothing to tell
+  // it to: that failure goes to the last resort (platform/system.h).
+  const std::unique_ptr<System> system = makeSystem();
   return runProgram(arguments, *system);
 }

@@ -29,6 +29,9 @@ struct System {
 
 /// The system of this program's process, from its standard input and output.
 /// Also makes a write that cannot be done fail rather than end the program.
+/// On POSIX, from before `main` on, a failure that nothing catches (there was
+/// no memory left even to raise it) ends the program with the line "Error N"
+/// on standard error and exit status 1, the terminal as found.
 std::unique_ptr<System> makeSystem();
 
 }  // namespace skymarks

@@ -492,8 +492,9 @@ class OutOfMemory(FolderTestCase):
             with self.subTest(limit_kib=kib):
                 out = done.stdout.decode("latin-1")
                 if not out:
-                    # The loader or the C++ runtime ran out before the program
-                    # started: nothing of it ran, and nothing was touched.
+                    # The loader ran out before the program started, or the
+                    # program found no memory at all (EveryMemoryLimit has
+                    # those endings): nothing was touched.
                     self.assertIsNone(output)
                     continue
                 self.assertEqual(done.returncode, 0, done.stderr)
@@ -508,6 +509,64 @@ class OutOfMemory(FolderTestCase):
                 if ending[0] == "completion":
                     self.assertEqual(output, self.full)
         self.assertIn("completion", seen)
+
+
+@skip_unless_posix_program("address-space limits (prlimit)")
+@skip_under_node("node itself cannot start within address-space limits of a few MiB")
+class EveryMemoryLimit(FolderTestCase):
+    """The address space limited to every size from 4 to 8 MiB, a page apart:
+    from the smallest at which the loader lets the program start, every run
+    ends with a message and a status, never by a signal."""
+
+    LIMITS_KIB = range(4096, 8193, 4)
+    # What the dynamic loader says when it runs out, before the program starts.
+    LOADER = re.compile(r"error while loading shared libraries|cannot allocate TLS data structures")
+    # The message of a failure that there was no memory left to report in the
+    # run's own way.
+    NO_MEMORY_AT_ALL = "Error 7\n"
+
+    def setUp(self):
+        super().setUp()
+        if built_with_address_sanitizer():
+            self.skipTest("the address sanitizer needs far more address space than the limits")
+        if not shutil.which("prlimit"):
+            self.skipTest("no prlimit here (util-linux)")
+        self.write("MYCAT.VNX", catalog_line("Sirius", "HD 48915", "6.6917", "-16.5461"))
+
+    def run_limited(self, kib, arguments, typed):
+        with tempfile.TemporaryDirectory(prefix="skymarks-memory-") as folder:
+            shutil.copy(self.path("MYCAT.VNX"), folder)
+            return subprocess.run(["prlimit", f"--as={kib * 1024}", *program_command(*arguments)], input=typed,
+                                  cwd=folder, capture_output=True, timeout=60)
+
+    def test_every_ending_has_a_message(self):
+        version = f"skymarks {skymarks_run.project_version()}\n"
+        dialog_endings = (COMPLETE, WRITE_FAILURE, "UNABLE TO OPEN mycat.VNX\n", "ERROR READING mycat.VNX\n",
+                          "Error 7\n")
+        cases = {
+            "--version": (["--version"], b"", lambda out: out == version),
+            "the dialog": ([], answers("mycat", *WRITE_ALL), lambda out: out.endswith(dialog_endings)),
+        }
+        for what, (arguments, typed, ends_well) in cases.items():
+            with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+                runs = list(pool.map(lambda kib: self.run_limited(kib, arguments, typed), self.LIMITS_KIB))
+            started = False
+            for kib, done in zip(self.LIMITS_KIB, runs):
+                out, err = done.stdout.decode("latin-1"), done.stderr.decode("latin-1")
+                with self.subTest(what, limit_kib=kib):
+                    if not started and done.returncode == 127 and self.LOADER.search(err):
+                        continue
+                    started = True
+                    if done.returncode == 1:
+                        self.assertEqual((out, err), ("", self.NO_MEMORY_AT_ALL))
+                    else:
+                        self.assertEqual(done.returncode, 0, err)
+                        self.assertEqual(err, "")
+                        self.assertTrue(ends_well(out), out[-200:])
+            with self.subTest(what):
+                self.assertTrue(started, "the program never started")
+                self.assertTrue(ends_well(runs[-1].stdout.decode("latin-1")), "the largest limit is too small")
+                self.assertIn(COMPLETE if what == "the dialog" else version, runs[-1].stdout.decode("latin-1"))
 
 
 @skip_unless_posix_program("signals")

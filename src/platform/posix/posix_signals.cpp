@@ -5,7 +5,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <exception>
+#include <new>
 
+#include "failure.h"
 #include "platform/posix/posix_system.h"
 #include "platform/posix/posix_tty.h"
 #include "platform/signals.h"
@@ -211,6 +214,51 @@ class PosixSignals final : public Signals {
 };
 
 PosixSignals signalsOfProcess;
+
+// The number of the failure that nothing caught: out of memory when there is
+// none in flight (no memory was left to raise it) or when asking which one
+// it is fails in turn (that takes memory too).
+bool lastResortEntered = false;
+
+int uncaughtFailureNumber() {
+  if (lastResortEntered) return failure::outOfMemory;
+  lastResortEntered = true;
+  const std::exception_ptr raised = std::current_exception();
+  if (!raised) return failure::outOfMemory;
+  try {
+    std::rethrow_exception(raised);
+  } catch (const Failure& f) {
+    return f.number;
+  } catch (const std::bad_alloc&) {
+    return failure::outOfMemory;
+  } catch (...) {
+    return failure::unexpected;
+  }
+}
+
+// What std::terminate does instead of aborting: a failure that could not be
+// reported in the run's own way (there was no memory left even for the
+// exception that told of it) still ends the program with a message, on
+// standard error, since standard output may be carrying a catalog. Nothing
+// here takes memory.
+[[noreturn]] void endWithoutRecourse() {
+  const int number = uncaughtFailureNumber();
+  ttySuspend();
+  char line[16] = "Error ";
+  size_t length = 6;
+  char digits[8];
+  size_t count = 0;
+  for (unsigned value = static_cast<unsigned>(number); count == 0 || value != 0; value /= 10) {
+    digits[count++] = static_cast<char>('0' + value % 10);
+  }
+  while (count > 0) line[length++] = digits[--count];
+  line[length++] = '\n';
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, length);
+  ::_exit(1);
+}
+
+// Put in place before main starts, so that it holds from main's first line on.
+const std::terminate_handler previousTerminate = std::set_terminate(endWithoutRecourse);
 
 }  // namespace
 
