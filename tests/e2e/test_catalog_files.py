@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: MIT
 """How catalog lines are read and written, seen through whole runs of the program."""
+import os
 import unittest
 
 from skymarks_run import BANNER, COMPLETE, KEEP, NAME_PROMPT, WORKING, FolderTestCase, answers
@@ -66,10 +67,28 @@ class LineRules(FolderTestCase):
         self.assertEqual(self.convert(b"AB\r\n", name="CAT.VNX", typed="cat.vnx"), b"AB\r\n")
 
     def test_directory_part_as_typed(self):
-        import os
         os.mkdir(os.path.join(self.folder, "cats"))
         self.assertEqual(self.convert(b"AB\r\n", name="cats/MYCAT", typed="cats/mycat"), b"AB\r\n")
         self.assertEqual(self.convert(b"CD\r\n", name="cats/MYCAT", typed="cats/MyCat"), b"CD\r\n")
+
+    def test_names_of_bytes_that_are_not_utf8(self):
+        # The typed bytes name the file byte for byte, in the folder's name too.
+        folder = os.fsencode(self.folder)
+        os.mkdir(os.path.join(folder, b"d\xe9j\xe0"))
+        cases = [
+            (b"c\x84t", b"C\x84T.VNX"),
+            (b"\xff\xfe", b"\xff\xfe.VNX"),
+            (b"d\xe9j\xe0/cat", b"d\xe9j\xe0/CAT.VNX"),
+        ]
+        for typed, stored in cases:
+            with self.subTest(typed):
+                with open(os.path.join(folder, stored), "wb") as f:
+                    f.write(b"AB\r\n")
+                run = self.run_program(answers(typed, *KEEP))
+                self.assertEqual(run.stdout, BANNER + NAME_PROMPT + typed.decode("latin-1") + "\n" + KEEP_SCREEN +
+                                 WORKING + COMPLETE)
+                self.assertEqual(run.output, b"AB\r\n")
+                os.remove(os.path.join(folder, stored))
 
     def test_stale_longer_output_leaves_no_trace(self):
         self.write("NEW.VNX", b"old content\r\n" * 1000)

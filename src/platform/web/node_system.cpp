@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The system of skymarks.js under node: node's file system through
-// Emscripten's NODERAWFS, the answers from standard input as bytes, the
-// messages on standard output. There is no terminal: no line editor, no break
-// key and no tone.
-#include <fcntl.h>
+// The system of skymarks.js under node: catalog files through node's own
+// file calls, the standard streams through Emscripten's NODERAWFS (the
+// answers from standard input as bytes, the messages on standard output).
+// There is no terminal: no line editor, no break key and no tone.
+#include <emscripten.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "failure.h"
@@ -24,114 +27,199 @@ namespace {
 // node left non-blocking still says "try again": then it is tried again.
 bool tryAgain(int error) { return error == EINTR || error == EAGAIN || error == EWOULDBLOCK; }
 
-FileIdentity keepOrdinaryFile(int fd) {
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    throw Failure(failure::fileAccess);
+// Catalog files are opened through node's own calls with the name as bytes
+// (a Buffer): Emscripten's file system would hand node the name as UTF-8 text,
+// and a name holding bytes that are not UTF-8 would then name another file.
+// Each call gives its result, or -1 with the code of node's error (such as
+// "ENOENT") written to `code`.
+constexpr size_t errorCodeSize = 32;
+
+// Opens `name` (`length` bytes): for reading (`how` 0), for writing an
+// existing file (1), or creating one that does not exist yet (2). Never
+// waits on a FIFO or a device, and keeps only an ordinary file, and for
+// writing only one whose mode lets someone write it (root or not): another
+// is closed again and refused as EACCES.
+EM_JS(int, nodeOpen, (const char* name, int length, int how, char* code), {
+  const fs = require('fs');
+  const c = fs.constants;
+  const path = Buffer.from(HEAPU8.slice(name, name + length));
+  const flags = [c.O_RDONLY | c.O_NONBLOCK, c.O_WRONLY | c.O_NONBLOCK, c.O_WRONLY | c.O_CREAT | c.O_EXCL][how];
+  let fd = -1;
+  try {
+    fd = fs.openSync(path, flags, 438);  // 0666
+    const info = fs.fstatSync(fd);
+    if (!info.isFile() || (how != 0 && (info.mode & 146) == 0)) {  // 0222
+      fs.closeSync(fd);
+      fd = -1;
+      throw { code: 'EACCES' };
+    }
+    return fd;
+  } catch (e) {
+    const text = String((e && e.code) || 'EIO').slice(0, 31);
+    for (let i = 0; i < text.length; ++i) HEAPU8[code + i] = text.charCodeAt(i) & 0x7f;
+    HEAPU8[code + text.length] = 0;
+    return -1;
   }
-  return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+});
+
+// Reads up to `size` bytes of `fd` into `buffer`, or writes `size` bytes
+// from it (`writing`); the count done.
+EM_JS(int, nodeTransfer, (int fd, char* buffer, int size, int writing, char* code), {
+  const fs = require('fs');
+  try {
+    return writing ? fs.writeSync(fd, HEAPU8, buffer, size) : fs.readSync(fd, HEAPU8, buffer, size, null);
+  } catch (e) {
+    const text = String((e && e.code) || 'EIO').slice(0, 31);
+    for (let i = 0; i < text.length; ++i) HEAPU8[code + i] = text.charCodeAt(i) & 0x7f;
+    HEAPU8[code + text.length] = 0;
+    return -1;
+  }
+});
+
+// What else a catalog file needs: its identity into `identity` (the volume
+// and the index, each as two 32-bit halves, low first) (`what` 0), its length
+// set to 0 where it is not (1), closing (2). 0 when done.
+EM_JS(int, nodeFileCall, (int fd, int what, unsigned* identity, char* code), {
+  const fs = require('fs');
+  try {
+    if (what == 0) {
+      const info = fs.fstatSync(fd, { bigint: true });
+      const low = BigInt(0xffffffff);
+      const high = BigInt(32);
+      const halves = [info.dev & low, info.dev >> high, info.ino & low, info.ino >> high];
+      for (let i = 0; i < 4; ++i) HEAPU32[(identity >> 2) + i] = Number(halves[i]);
+    } else if (what == 1) {
+      // An empty file (a new one) needs no truncation.
+      if (fs.fstatSync(fd).size != 0) fs.ftruncateSync(fd, 0);
+    } else {
+      fs.closeSync(fd);
+    }
+    return 0;
+  } catch (e) {
+    const text = String((e && e.code) || 'EIO').slice(0, 31);
+    for (let i = 0; i < text.length; ++i) HEAPU8[code + i] = text.charCodeAt(i) & 0x7f;
+    HEAPU8[code + text.length] = 0;
+    return -1;
+  }
+});
+
+// The errno of node's error code, as the failures are told by errno.
+int errnoOfCode(const char* code) {
+  static constexpr struct {
+    const char* code;
+    int error;
+  } known[] = {
+      {"ENOENT", ENOENT}, {"ENOTDIR", ENOTDIR}, {"EACCES", EACCES},           {"EPERM", EPERM},
+      {"EISDIR", EISDIR}, {"EROFS", EROFS},     {"ENXIO", ENXIO},             {"ELOOP", ELOOP},
+      {"ETXTBSY", ETXTBSY}, {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT},           {"ENAMETOOLONG", ENAMETOOLONG},
+      {"ENOMEM", ENOMEM}, {"EFBIG", EFBIG},     {"EAGAIN", EAGAIN},           {"EINTR", EINTR},
+      {"EBADF", EBADF},
+  };
+  for (const auto& entry : known) {
+    if (std::strcmp(entry.code, code) == 0) return entry.error;
+  }
+  return EIO;
 }
 
-void closeDescriptor(int& fd) {
-  if (fd < 0) return;
-  const int closing = fd;
-  fd = -1;
-  if (::close(closing) != 0) throw Failure(failure::fileIo);
-}
-
-class NodeInputFile final : public InputFile {
+class NodeFile {
  public:
-  explicit NodeInputFile(int fd) : fd_(fd), identity_(keepOrdinaryFile(fd)) {}
-  ~NodeInputFile() override {
-    if (fd_ >= 0) ::close(fd_);
+  explicit NodeFile(int fd) : fd_(fd) {}
+  NodeFile(const NodeFile&) = delete;
+  NodeFile& operator=(const NodeFile&) = delete;
+  ~NodeFile() {
+    if (fd_ >= 0) nodeFileCall(fd_, 2, nullptr, code_);
   }
-  size_t readBytes(char* buffer, size_t size) override {
+  FileIdentity identity() {
+    unsigned halves[4] = {};
+    if (nodeFileCall(fd_, 0, halves, code_) != 0) throw Failure(failure::fileIo);
+    return FileIdentity{halves[0] | (std::uint64_t{halves[1]} << 32), halves[2] | (std::uint64_t{halves[3]} << 32)};
+  }
+  size_t read(char* buffer, size_t size) {
     if (fd_ < 0) throw Failure(failure::fileNotOpen);
     for (;;) {
-      const ssize_t got = ::read(fd_, buffer, size);
+      const int got = nodeTransfer(fd_, buffer, static_cast<int>(std::min<size_t>(size, 1 << 30)), 0, code_);
       if (got >= 0) return static_cast<size_t>(got);
-      if (!tryAgain(errno)) throw Failure(failure::fileIo);
+      if (!tryAgain(errnoOfCode(code_))) throw Failure(failure::fileIo);
     }
   }
-  FileIdentity identity() const override { return identity_; }
-  void close() override { closeDescriptor(fd_); }
+  // All of `bytes`, in as few calls as node takes them in.
+  void write(std::string_view bytes) {
+    if (fd_ < 0) throw Failure(failure::fileNotOpen);
+    while (!bytes.empty()) {
+      const int part = static_cast<int>(std::min<size_t>(bytes.size(), 1 << 30));
+      const int written = nodeTransfer(fd_, const_cast<char*>(bytes.data()), part, 1, code_);
+      if (written < 0 && tryAgain(errnoOfCode(code_))) continue;
+      if (written < 0) throw Failure(failureOfWrite(errnoOfCode(code_)));
+      if (written == 0) throw Failure(failure::diskFull);
+      bytes.remove_prefix(static_cast<size_t>(written));
+    }
+  }
+  void makeEmpty() {
+    if (nodeFileCall(fd_, 1, nullptr, code_) != 0) throw Failure(failureOfWrite(errnoOfCode(code_)));
+  }
+  void close() {
+    if (fd_ < 0) return;
+    const int closing = fd_;
+    fd_ = -1;
+    if (nodeFileCall(closing, 2, nullptr, code_) != 0) throw Failure(failure::fileIo);
+  }
 
  private:
   int fd_;
+  char code_[errorCodeSize] = {};
+};
+
+class NodeInputFile final : public InputFile {
+ public:
+  explicit NodeInputFile(int fd) : file_(fd), identity_(file_.identity()) {}
+  size_t readBytes(char* buffer, size_t size) override { return file_.read(buffer, size); }
+  FileIdentity identity() const override { return identity_; }
+  void close() override { file_.close(); }
+
+ private:
+  NodeFile file_;
   FileIdentity identity_;
 };
 
 class NodeOutputFile final : public OutputFile {
  public:
-  explicit NodeOutputFile(int fd) : fd_(fd), identity_(keepOrdinaryFile(fd)) {}
-  ~NodeOutputFile() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  explicit NodeOutputFile(int fd) : file_(fd), identity_(file_.identity()) {}
   FileIdentity identity() const override { return identity_; }
-  void makeEmpty() override {
-    struct stat info;
-    if (::fstat(fd_, &info) != 0) throw Failure(failure::fileIo);
-    if (info.st_size != 0 && ::ftruncate(fd_, 0) != 0) throw Failure(failureOfWrite(errno));
-  }
-  // One write of the line and its end: Emscripten's writev would make one
-  // call into node for each part.
+  void makeEmpty() override { file_.makeEmpty(); }
+  // One write of the line and its end.
   void writeLine(std::string_view text, std::string_view lineEnd) override {
-    if (fd_ < 0) throw Failure(failure::fileNotOpen);
     line_.assign(text);
     line_.append(lineEnd);
-    ssize_t written;
-    do {
-      written = ::write(fd_, line_.data(), line_.size());
-    } while (written < 0 && errno == EINTR);
-    if (written < 0) throw Failure(failureOfWrite(errno));
-    if (static_cast<size_t>(written) != line_.size()) throw Failure(failure::diskFull);
+    file_.write(line_);
   }
-  void writeBlock(std::string_view bytes) override {
-    if (fd_ < 0) throw Failure(failure::fileNotOpen);
-    while (!bytes.empty()) {
-      const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-      if (written < 0 && errno == EINTR) continue;
-      if (written < 0) throw Failure(failureOfWrite(errno));
-      if (written == 0) throw Failure(failure::diskFull);
-      bytes.remove_prefix(static_cast<size_t>(written));
-    }
-  }
-  void close() override { closeDescriptor(fd_); }
+  void writeBlock(std::string_view bytes) override { file_.write(bytes); }
+  void close() override { file_.close(); }
 
  private:
-  int fd_;
+  NodeFile file_;
   FileIdentity identity_;
   std::string line_;  // the line and its end, written in one call
 };
 
-// Node opens without O_NONBLOCK, so a FIFO would be waited on: what stands at
-// `name` is looked at first, and only an ordinary file is opened.
-void refuseAllButOrdinaryFile(const std::string& name) {
-  struct stat info;
-  if (::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) throw Failure(failure::fileAccess);
+// Opens `name` as nodeOpen does, or raises the failure of the open.
+int openByBytes(const std::string& name, int how) {
+  char code[errorCodeSize] = {};
+  const int fd = nodeOpen(name.data(), static_cast<int>(name.size()), how, code);
+  if (fd < 0) {
+    const int error = errnoOfCode(code);
+    if (how == 1 && error == ENOENT) return openByBytes(name, 2);
+    throw Failure(failureOfOpen(error));
+  }
+  return fd;
 }
 
 class NodeFileSystem final : public FileSystem {
  public:
   std::unique_ptr<InputFile> openForReading(const std::string& name) override {
-    refuseAllButOrdinaryFile(name);
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw Failure(failureOfOpen(errno));
-    return std::make_unique<NodeInputFile>(fd);
+    return std::make_unique<NodeInputFile>(openByBytes(name, 0));
   }
   std::unique_ptr<OutputFile> openForWriting(const std::string& name) override {
-    refuseAllButOrdinaryFile(name);
-    int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) throw Failure(failureOfOpen(errno));
-    // A mode that lets no one write it is refused, root or not.
-    struct stat info;
-    if (::fstat(fd, &info) == 0 && (info.st_mode & 0222) == 0) {
-      ::close(fd);
-      throw Failure(failure::fileAccess);
-    }
-    return std::make_unique<NodeOutputFile>(fd);
+    return std::make_unique<NodeOutputFile>(openByBytes(name, 1));
   }
   std::string_view folderSeparators() const override { return "/"; }
   std::unique_ptr<InputFile> openStandardInput() override;
