@@ -83,6 +83,26 @@ def _reachable_by_others(path):
 _COPIES_FOR_NOBODY = {}
 
 
+def _folder_others_can_enter():
+    """A folder for temporary files that every user can pass through: the one
+    TMPDIR names when it lets others in (a folder made by `mktemp -d`, 0700,
+    does not), else /tmp or /var/tmp."""
+    def passable(folder):
+        folder = os.path.abspath(folder)
+        while True:
+            if not os.stat(folder).st_mode & stat.S_IXOTH:
+                return False
+            if os.path.dirname(folder) == folder:
+                return True
+            folder = os.path.dirname(folder)
+
+    for folder in (tempfile.gettempdir(), "/tmp", "/var/tmp", "/dev/shm"):
+        if os.path.isdir(folder) and passable(folder) and os.access(folder, os.W_OK | os.X_OK):
+            return folder
+    raise unittest.SkipTest("no folder for temporary files that the user nobody can reach, "
+                            "for the copy of the program it runs")
+
+
 def _command_for_nobody(command):
     """`command` with each file in it that nobody cannot reach (a checkout
     under /root, 0700) replaced by a copy in a folder that nobody can read."""
@@ -90,7 +110,7 @@ def _command_for_nobody(command):
     for part in command:
         if os.path.isabs(part) and os.path.isfile(part) and not _reachable_by_others(part):
             if part not in _COPIES_FOR_NOBODY:
-                folder = tempfile.mkdtemp(prefix="skymarks-for-nobody-")
+                folder = tempfile.mkdtemp(prefix="skymarks-for-nobody-", dir=_folder_others_can_enter())
                 os.chmod(folder, 0o755)
                 atexit.register(shutil.rmtree, folder, True)
                 copy = os.path.join(folder, os.path.basename(part))
