@@ -4,6 +4,10 @@
 # tests/support/ they share. Every build that runs them makes it here.
 function(add_skymarks_unit_tests)
   file(GLOB_RECURSE unit_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*_test.cpp ${CMAKE_SOURCE_DIR}/tests/unit/*_test.cpp)
+  # The tests of one system's platform run in that system's build only.
+  if(EMSCRIPTEN OR WIN32)
+    list(FILTER unit_tests EXCLUDE REGEX "/platform/posix/")
+  endif()
   file(GLOB support_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
   list(FILTER support_sources EXCLUDE REGEX "/(console_mode|precession_probe)\\.cpp$")
   add_executable(skymarks_tests ${unit_tests} ${support_sources})
