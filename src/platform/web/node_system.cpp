@@ -43,7 +43,7 @@ EM_JS(int, nodeOpen, (const char* name, int length, int how, char* code), {
   const fs = require('fs');
   const c = fs.constants;
   const path = Buffer.from(HEAPU8.slice(name, name + length));
-  const flags = [c.O_RDONLY | c.O_NONBLOCK, c.O_WRONLY | c.O_NONBLOCK, c.O_WRONLY | c.O_CREAT | c.O_EXCL][how];
+  const flags = [ c.O_RDONLY | c.O_NONBLOCK, c.O_WRONLY | c.O_NONBLOCK, c.O_WRONLY | c.O_CREAT | c.O_EXCL ][how];
   let fd = -1;
   try {
     fd = fs.openSync(path, flags, 438);  // 0666
@@ -51,7 +51,7 @@ EM_JS(int, nodeOpen, (const char* name, int length, int how, char* code), {
     if (!info.isFile() || (how != 0 && (info.mode & 146) == 0)) {  // 0222
       fs.closeSync(fd);
       fd = -1;
-      throw { code: 'EACCES' };
+      throw {code : 'EACCES'};
     }
     return fd;
   } catch (e) {
@@ -83,10 +83,10 @@ EM_JS(int, nodeFileCall, (int fd, int what, unsigned* identity, char* code), {
   const fs = require('fs');
   try {
     if (what == 0) {
-      const info = fs.fstatSync(fd, { bigint: true });
+      const info = fs.fstatSync(fd, {bigint : true});
       const low = BigInt(0xffffffff);
       const high = BigInt(32);
-      const halves = [info.dev & low, info.dev >> high, info.ino & low, info.ino >> high];
+      const halves = [ info.dev & low, info.dev >> high, info.ino & low, info.ino >> high ];
       for (let i = 0; i < 4; ++i) HEAPU32[(identity >> 2) + i] = Number(halves[i]);
     } else if (what == 1) {
       // An empty file (a new one) needs no truncation.
@@ -109,10 +109,10 @@ int errnoOfCode(const char* code) {
     const char* code;
     int error;
   } known[] = {
-      {"ENOENT", ENOENT}, {"ENOTDIR", ENOTDIR}, {"EACCES", EACCES},           {"EPERM", EPERM},
-      {"EISDIR", EISDIR}, {"EROFS", EROFS},     {"ENXIO", ENXIO},             {"ELOOP", ELOOP},
-      {"ETXTBSY", ETXTBSY}, {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT},           {"ENAMETOOLONG", ENAMETOOLONG},
-      {"ENOMEM", ENOMEM}, {"EFBIG", EFBIG},     {"EAGAIN", EAGAIN},           {"EINTR", EINTR},
+      {"ENOENT", ENOENT},   {"ENOTDIR", ENOTDIR}, {"EACCES", EACCES}, {"EPERM", EPERM},
+      {"EISDIR", EISDIR},   {"EROFS", EROFS},     {"ENXIO", ENXIO},   {"ELOOP", ELOOP},
+      {"ETXTBSY", ETXTBSY}, {"ENOSPC", ENOSPC},   {"EDQUOT", EDQUOT}, {"ENAMETOOLONG", ENAMETOOLONG},
+      {"ENOMEM", ENOMEM},   {"EFBIG", EFBIG},     {"EAGAIN", EAGAIN}, {"EINTR", EINTR},
       {"EBADF", EBADF},
   };
   for (const auto& entry : known) {
