@@ -29,13 +29,16 @@ void tellErrors(Screen* errors, TextView text) {
 // run, at most ten times a second, and erased at its end.
 class ProgressLine final : public RunObserver {
  public:
-  ProgressLine(Screen* errors, Clock& clock, TextView catalog)
-      : errors_(errors != nullptr && errors->isTerminal() ? errors : nullptr),
+  ProgressLine(Screen* errors, Clock& clock, Signals* signals, TextView catalog)
+      : signals_(signals),
+        errors_(errors != nullptr && errors->isTerminal() ? errors : nullptr),
         clock_(clock),
         catalog_(catalog),
         nextDraw_(clock.now() + std::chrono::seconds(1)) {}
 
+  // True, to stop the run, once a signal has asked the program to end.
   bool checkpoint(const RunSummary& summary) override {
+    if (signals_ != nullptr && signals_->caughtSignal() != 0) return true;
     if (errors_ == nullptr) return false;
     const Clock::TimePoint now = clock_.now();
     if (now < nextDraw_) return false;
@@ -58,6 +61,7 @@ class ProgressLine final : public RunObserver {
   }
 
  private:
+  Signals* signals_;
   Screen* errors_;
   Clock& clock_;
   Text catalog_;
@@ -65,10 +69,17 @@ class ProgressLine final : public RunObserver {
   bool shown_ = false;
 };
 
+// SIGINT, SIGTERM and SIGHUP stop the run where it is: the lines converted
+// so far are written and the files closed, and then the program ends by the
+// signal (what a read or a write it cut short raised is no failure to tell).
 int runWithoutDialog(const CommandLine& line, System& system) {
-  ProgressLine progress(system.errors, *system.clock, catalogShownName(line.request.catalog));
+  if (system.signals != nullptr) system.signals->catchEndingSignals();
+  ProgressLine progress(system.errors, *system.clock, system.signals, catalogShownName(line.request.catalog));
   const OptionsRunEnding ending = optionsRun(*system.files, line.request, progress);
   progress.erase();
+  if (system.signals != nullptr && system.signals->caughtSignal() != 0) {
+    system.signals->endBy(system.signals->caughtSignal());
+  }
   if (ending.how == OptionsRunEnding::How::failed) tellErrors(system.errors, ending.message);
   if (line.summary) {
     BoundaryTable table;

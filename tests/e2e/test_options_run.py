@@ -5,6 +5,7 @@ input and output, GNU parallel, --summary, and a lone catalog argument."""
 import os
 import pty
 import shutil
+import signal
 import subprocess
 import time
 import unittest
@@ -231,3 +232,28 @@ class Progress(FolderTestCase):
         self.assertTrue(seen.endswith(b"\r\x1b[K"), seen)
         with open(self.path("OUT.VNX"), "rb") as f:
             self.assertEqual(len(catalog_lines(f.read())), 20000)
+
+
+@unittest.skipIf(UNDER_WINE, "signals are POSIX's")
+class EndingSignals(FolderTestCase):
+    def test_a_signal_ends_the_run_after_the_lines_so_far_are_written(self):
+        self.skip_under_node("skymarks.js leaves node's own handling of signals")
+        lines = [catalog_line(f"obj {i}", "", "6.6917", "-16.5461") for i in range(2000)]
+        expected = subprocess.run(program_command("--field=1", "--write=abbreviation", "--overwrite=all", "-"),
+                                  input=b"".join(lines), capture_output=True, timeout=60).stdout
+        for name in ("SIGINT", "SIGTERM", "SIGHUP"):
+            with self.subTest(signal=name):
+                number = getattr(signal, name)
+                self.empty_folder()
+                process = start_program(["--field=1", "--write=abbreviation", "--overwrite=all", "--output=OUT.VNX",
+                                         "-"], cwd=self.folder, stdin=subprocess.PIPE, stderr=subprocess.PIPE)
+                # Half the lines, then the run waits on the pipe for more.
+                process.stdin.write(b"".join(lines[:1000]))
+                process.stdin.flush()
+                time.sleep(0.5)
+                process.send_signal(number)
+                _, err = process.communicate(timeout=60)
+                self.assertEqual(process.returncode, -number, err)
+                self.assertEqual(err, b"")
+                with open(self.path("OUT.VNX"), "rb") as f:
+                    self.assertEqual(f.read(), b"".join(line + b"\r\n" for line in catalog_lines(expected)[:1000]))

@@ -39,6 +39,9 @@ void writeAll(int fd, std::string_view bytes) {
   if (fd < 0) throw Failure(failure::fileNotOpen);
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    // A write that waits on a full pipe is left when a signal asks the
+    // program to end.
+    if (written < 0 && errno == EINTR && posixSignals().caughtSignal() != 0) throw Failure(failure::fileIo);
     if (written < 0 && errno == EINTR) continue;
     if (written < 0) throw Failure(failureOfWrite(errno));
     if (written == 0) throw Failure(failure::diskFull);
@@ -148,6 +151,9 @@ class PosixStandardInput final : public InputFile {
       const ssize_t got = ::read(STDIN_FILENO, buffer, size);
       if (got >= 0) return static_cast<size_t>(got);
       if (errno != EINTR) throw Failure(failure::fileIo);
+      // A pipe that waits for its writer is left when a signal asks the
+      // program to end: the run then stops where it is.
+      if (posixSignals().caughtSignal() != 0) throw Failure(failure::fileIo);
     }
   }
   FileIdentity identity() const override { return identity_; }
