@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The source catalog reader on arbitrary file contents: whatever block size
 // the file is read in, and however few bytes each read of the file gives, the
-// lines (and the line at which reading fails) are those the line rules give.
+// lines (and the line at which reading fails) are those the line rules give,
+// and so are the line ends and the byte-order mark the reader chose.
 //
 // Every input is read three ways, each reading compared line by line with the
 // rules as it goes: in one-byte blocks; in the block size and with the short
@@ -10,7 +11,10 @@
 // reads, in batches of the lines the block holds, each line compared once its
 // batch is over: in the chosen block size and reads, and in 65,536-byte blocks. When a run of letters near the
 // 32,750-character limit stands in front, a fourth reading gives one byte a
-// read around the limit.
+// read around the limit. When 65,536 bytes of lines less a few stand in front
+// (ended by LF or by CR LF, a byte-order mark first or not), the input's first
+// bytes are the last that choose the line ends, and the rest is read by lines
+// chosen before it; the readings then give one byte a read around byte 65,536.
 //
 // A block costs the reader about the same whatever its size, so the run of
 // letters read in blocks of a few bytes would cost up to a hundred times the
@@ -18,7 +22,7 @@
 // one-byte-block reading reads the input's own bytes without it, and a chosen
 // block size below 256 becomes reads of that size from a multiple of it a
 // little before the limit on, so that around the limit the reads end where
-// blocks of that size would.
+// blocks of that size would. The lines in front are read so too.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -37,29 +41,42 @@ using skymarks::Text;
 using skymarks::TextView;
 
 // What the line rules give for a whole content: the lines (views of the
-// content) before the end or before the failure, and the failure's number
-// (0 when the end is reached).
+// content) before the end or before the failure, the failure's number (0
+// when the end is reached), and how the lines end.
 struct RuleLines {
   std::vector<TextView> lines;
   int failure = 0;
+  bool lineFeedEnds = false;
+  bool byteOrderMark = false;
 };
 
-// The line rules themselves, on the whole content at once.
+// The line rules themselves, on the whole content at once, a byte at a time.
 RuleLines readByRules(TextView bytes) {
   RuleLines rules;
   const size_t end = std::min(bytes.size(), bytes.find(static_cast<char>(skymarks::endOfFileMark)));
-  size_t i = 0;
+  // The bytes before the end, up to 65,536 of them, choose the line ends.
+  bool cr = false;
+  bool lf = false;
+  for (size_t i = 0; i < end && i < 65536; ++i) {
+    cr = cr || bytes[i] == '\r';
+    lf = lf || bytes[i] == '\n';
+  }
+  rules.lineFeedEnds = lf && !cr;
+  rules.byteOrderMark = end >= 3 && bytes[0] == '\xEF' && bytes[1] == '\xBB' && bytes[2] == '\xBF';
+  size_t i = rules.byteOrderMark ? 3 : 0;
   while (i < end) {
-    const size_t cr = std::min(end, bytes.find('\r', i));
-    if (cr - i > static_cast<size_t>(skymarks::maxCatalogLineLength)) {
+    size_t stop = i;
+    while (stop < end && bytes[stop] != '\r' && !(rules.lineFeedEnds && bytes[stop] == '\n')) ++stop;
+    if (stop - i > static_cast<size_t>(skymarks::maxCatalogLineLength)) {
       rules.failure = skymarks::failure::lineTooLong;
       return rules;
     }
-    rules.lines.push_back(bytes.substr(i, cr - i));
-    i = cr;
-    if (i < end) {  // the carriage return, and a line feed right after it
+    rules.lines.push_back(bytes.substr(i, stop - i));
+    i = stop;
+    if (i < end) {  // a line feed alone, or a carriage return and a line feed right after it
+      const bool carriageReturn = bytes[i] == '\r';
       ++i;
-      if (i < end && bytes[i] == '\n') ++i;
+      if (carriageReturn && i < end && bytes[i] == '\n') ++i;
     }
   }
   return rules;
@@ -120,6 +137,12 @@ class MemorySource final : public skymarks::ByteSource {
   size_t position_ = 0;
 };
 
+// The line ends and the mark the reader chose are the rules' choice.
+void checkChoice(const skymarks::LineReader& source, const RuleLines& rules, const Reading& reading, size_t line) {
+  if (source.lineFeedEnds != rules.lineFeedEnds) fail("the line ends chosen differ from the rules", reading, line);
+  if (source.byteOrderMark != rules.byteOrderMark) fail("the byte-order mark differs from the rules", reading, line);
+}
+
 // Reads the whole content as the conversion run does, the end test before
 // every line, and compares every line as it comes, and the ending, with the
 // rules.
@@ -152,6 +175,7 @@ void checkReading(TextView content, const RuleLines& rules, const Reading& readi
   }
   if (n != rules.lines.size()) fail("fewer lines than the rules give", reading, n);
   if (failure != rules.failure) fail("the reading ends other than the rules say", reading, n);
+  checkChoice(source, rules, reading, n);
 }
 
 // Reads the whole content as the conversion loop does: in batches of the
@@ -190,24 +214,44 @@ void checkBatchReading(TextView content, const RuleLines& rules, const Reading& 
   endBatch();
   if (n != rules.lines.size()) fail("fewer lines than the rules give, in batches", reading, n);
   if (failure != rules.failure) fail("the reading in batches ends other than the rules say", reading, n);
+  checkChoice(source, rules, reading, n);
 }
 
-// The smallest block the run of letters is read in.
+// The smallest block the run of letters, or the lines in front, are read in.
 constexpr size_t minLetterBlock = 256;
 
-// The content of the current input: `letters` letters, then the input's
-// bytes. Kept from one input to the next, letters and all.
+// The bytes in front of the input that a padding byte chooses: 0xfc to 0xff,
+// a run of 32,748 to 32,751 letters; 0xf0 to 0xfb, lines of 100 bytes up to
+// 24, 16 or 8 bytes before byte 65,536 (bits 0x0c), ended by CR LF (bit 0x02)
+// or by LF alone, a byte-order mark first (bit 0x01) or not; any other value,
+// nothing.
+Text frontFor(uint8_t padding) {
+  if (padding >= 0xfc) return Text(static_cast<size_t>(skymarks::maxCatalogLineLength) - 2 + (padding - 0xfc), 'x');
+  if (padding < 0xf0) return Text();
+  const unsigned choice = padding - 0xf0u;
+  const size_t length = 65536 - 24 + 8 * (choice >> 2);
+  const TextView lineEnd = (choice & 2) ? TextView("\r\n") : TextView("\n");
+  Text front = (choice & 1) ? Text("\xEF\xBB\xBF") : Text();
+  while (front.size() + 100 <= length) front.append(100 - lineEnd.size(), 'p').append(lineEnd);
+  if (front.size() + lineEnd.size() <= length) front.append(length - front.size() - lineEnd.size(), 'q');
+  front.append(lineEnd.substr(0, length - front.size()));
+  return front;
+}
+
+// The content of the current input: the bytes in front, then the input's
+// bytes. Kept from one input to the next, the bytes in front and all.
 Text file;
-size_t fileLetters = 0;
+int filePadding = -1;  // the padding byte that chose the bytes in front of `file`
+size_t fileFront = 0;
 
 }  // namespace
 
 // Input: two bytes of block size, one byte of padding choice, four bytes of
-// extra end tests, then the file content. A padding byte of 0xfc to 0xff puts
-// a run of letters near the 32,750-character limit in front, so that short
-// inputs reach the line length limit too; any other value chooses how many
-// bytes a read of the source may give (1 to 63, or as many as asked when its
-// bits 0x3c are clear).
+// extra end tests, then the file content. A padding byte of 0xf0 to 0xff puts
+// bytes in front (frontFor), so that short inputs reach the line length limit
+// or the end of the bytes that choose the line ends too; any other value
+// chooses how many bytes a read of the source may give (1 to 63, or as many
+// as asked when its bits 0x3c are clear).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 7) return 0;
   size_t blockSize = 1 + ((static_cast<size_t>(data[0]) << 8 | data[1]) % 1024);
@@ -217,19 +261,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(&extraEndTests, data + 3, 4);
   const TextView given(reinterpret_cast<const char*>(data + 7), size - 7);
 
-  // 0xfc to 0xff: a run of 32,748 to 32,751 letters.
-  const size_t letters =
-      padding >= 0xfc ? static_cast<size_t>(skymarks::maxCatalogLineLength) - 2 + (padding - 0xfc) : 0;
-  if (letters == fileLetters) {
-    file.resize(letters);
+  const int front = padding >= 0xf0 ? padding : 0;
+  if (front == filePadding) {
+    file.resize(fileFront);
   } else {
-    file.assign(letters, 'x');
-    fileLetters = letters;
+    file = frontFor(padding);
+    filePadding = front;
+    fileFront = file.size();
   }
   file.append(given);
   const RuleLines rules = readByRules(file);
 
-  if (letters == 0) {
+  if (fileFront == 0) {
     const size_t chunk = (padding & 0x3c) == 0 ? SIZE_MAX : 1 + (padding >> 2) % 97;
     checkReading(file, rules, {1, SIZE_MAX, 0});
     checkReading(file, rules, {blockSize, chunk, extraEndTests});
@@ -239,16 +282,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   checkReading(given, readByRules(given), {1, SIZE_MAX, 0});
+  // Where the input's bytes begin: the line limit, or near byte 65,536.
+  const size_t edge = fileFront;
   if (blockSize >= minLetterBlock) {
     checkReading(file, rules, {blockSize, SIZE_MAX, extraEndTests});
   } else {
-    const size_t from = (letters - 16) / blockSize * blockSize;
-    checkReading(file, rules, {65536, SIZE_MAX, extraEndTests, from, letters + 16, blockSize});
+    const size_t from = (edge - 16) / blockSize * blockSize;
+    checkReading(file, rules, {65536, SIZE_MAX, extraEndTests, from, edge + 16, blockSize});
   }
   checkReading(file, rules, {65536, SIZE_MAX, 0});
-  // From a few letters before the limit to a few bytes past it (where the
-  // first line has ended or failed), one byte a read.
-  checkReading(file, rules, {65536, SIZE_MAX, 0, letters - 8, letters + 8, 1});
-  checkBatchReading(file, rules, {65536, SIZE_MAX, 0, letters - 8, letters + 8, 1});
+  // From a few bytes before the edge to a few past it (where the first line
+  // has ended or failed, or the line ends have been chosen), one byte a read.
+  checkReading(file, rules, {65536, SIZE_MAX, 0, edge - 8, edge + 8, 1});
+  checkBatchReading(file, rules, {65536, SIZE_MAX, 0, edge - 8, edge + 8, 1});
   return 0;
 }

@@ -8,6 +8,24 @@
 
 namespace skymarks {
 
+namespace {
+
+// Writes the source's byte-order mark, once the source has been read and if
+// it has one; from then on nothing more is written for it.
+void writeMarkOnce(OutputCatalog& output) {
+  if (!output.markFrom->lookedAhead) return;
+  const bool mark = output.markFrom->byteOrderMark;
+  output.markFrom = nullptr;
+  if (!mark) return;
+  if (output.gatherBytes == 0) {
+    output.file->writeLine(byteOrderMark, {});
+  } else {
+    output.gathered.append(byteOrderMark);
+  }
+}
+
+}  // namespace
+
 void openSourceCatalog(FileSystem& files, SourceCatalog& source, TextView typedName, size_t blockSize) {
   const std::vector<Text> names = sourceFileNames(typedName, files.folderSeparators());
   for (size_t i = 0;; ++i) {
@@ -39,12 +57,14 @@ void openOutputCatalog(FileSystem& files, OutputCatalog& output, const SourceCat
   if (source.file && file->identity() == source.file->identity()) throw Failure(failure::fileAccess);
   file->makeEmpty();
   output.file = std::move(file);
+  output.markFrom = &source.reader;
 }
 
 void openStandardOutputCatalog(FileSystem& files, OutputCatalog& output, const SourceCatalog& source) {
   std::unique_ptr<OutputFile> file = files.openStandardOutput();
   if (source.file && file->identity() == source.file->identity()) throw Failure(failure::fileAccess);
   output.file = std::move(file);
+  output.markFrom = &source.reader;
 }
 
 void gatherLines(OutputCatalog& output, size_t blockBytes) {
@@ -58,6 +78,10 @@ void flushCatalog(OutputCatalog& output) {
   output.file->writeBlock(output.gathered);
   output.gathered.clear();
 }
+
+bool linesEndInLineFeed(const SourceCatalog& source) { return source.reader.lineFeedEnds; }
+
+bool beginsWithByteOrderMark(const SourceCatalog& source) { return source.reader.byteOrderMark; }
 
 bool sourceAtEnd(SourceCatalog& source) {
   if (!source.file) throw Failure(failure::fileNotOpen);
@@ -76,6 +100,7 @@ bool takeCatalogLineInBlock(SourceCatalog& source, LineInBlock& line) {
 
 void writeCatalogLine(OutputCatalog& output, TextView line) {
   if (!output.file) throw Failure(failure::fileNotOpen);
+  if (output.markFrom) writeMarkOnce(output);
   static constexpr char lineEnd[2] = {'\r', '\n'};
   const TextView written = line.substr(0, static_cast<size_t>(outputLineLength));
   if (output.gatherBytes == 0) {
@@ -90,24 +115,31 @@ void writeCatalogLine(OutputCatalog& output, TextView line) {
 void closeCatalog(SourceCatalog& source) {
   if (!source.file) return;
   const std::unique_ptr<InputFile> file = std::move(source.file);
-  source.reader = LineReader{};
+  LineReader closed;
+  closed.lookedAhead = source.reader.lookedAhead;
+  closed.lineFeedEnds = source.reader.lineFeedEnds;
+  closed.byteOrderMark = source.reader.byteOrderMark;
+  source.reader = std::move(closed);
   file->close();
 }
 
 void closeCatalog(OutputCatalog& output) {
   if (!output.file) return;
-  // The lines gathered go out before the file is closed; a failure there
-  // still closes it.
-  std::exception_ptr flushFailed;
+  // The source's byte-order mark, when no line has brought it, and the
+  // lines gathered go out before the file is closed; a failure there still
+  // closes it.
+  std::exception_ptr failed;
   try {
+    if (output.markFrom) writeMarkOnce(output);
     flushCatalog(output);
   } catch (...) {
-    flushFailed = std::current_exception();
+    failed = std::current_exception();
   }
+  output.markFrom = nullptr;
   output.gathered.clear();
   const std::unique_ptr<OutputFile> file = std::move(output.file);
   file->close();
-  if (flushFailed) std::rethrow_exception(flushFailed);
+  if (failed) std::rethrow_exception(failed);
 }
 
 }  // namespace skymarks

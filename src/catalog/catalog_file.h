@@ -30,6 +30,9 @@ struct OutputCatalog {
   std::unique_ptr<OutputFile> file;
   std::string gathered;     // lines written but not yet handed to the system
   size_t gatherBytes = 0;   // 0: none gathered
+  // The reader of the catalog read, until its byte-order mark (if it has one)
+  // has gone first into this one: with the first line, or at the close.
+  const LineReader* markFrom = nullptr;
 };
 
 /// The size of the blocks a catalog gathers its lines into for the system.
@@ -50,12 +53,15 @@ void openStandardSourceCatalog(FileSystem& files, SourceCatalog& source, size_t 
 
 /// Opens `name` ("NEW.VNX" unless another is given) for writing (created
 /// only when missing) and empties it. Fails, leaving it unchanged, when it is
-/// the same file as `source`.
+/// the same file as `source`. When `source` begins with a byte-order mark,
+/// the file written begins with the same: it goes out with the first line, or
+/// at the close when no line comes.
 void openOutputCatalog(FileSystem& files, OutputCatalog& output, const SourceCatalog& source,
                        TextView name = outputCatalogName);
 
 /// The process's standard output as the catalog written; fails when it is
-/// the file `source` reads.
+/// the file `source` reads. A byte-order mark of `source` comes first, as in
+/// openOutputCatalog.
 void openStandardOutputCatalog(FileSystem& files, OutputCatalog& output, const SourceCatalog& source);
 
 /// From now on the lines go to the system in blocks of about `blockBytes`.
@@ -63,6 +69,13 @@ void gatherLines(OutputCatalog& output, size_t blockBytes = gatheredBlockSize);
 
 /// Hands the lines gathered so far to the system.
 void flushCatalog(OutputCatalog& output);
+
+/// Whether every LF ends a line of the source (its first 65,536 bytes hold an
+/// LF and no CR), and whether it begins with a UTF-8 byte-order mark: known
+/// once the source has first been read (sourceAtEnd), false before, and kept
+/// when it is closed.
+bool linesEndInLineFeed(const SourceCatalog& source);
+bool beginsWithByteOrderMark(const SourceCatalog& source);
 
 /// True when no byte is left in the source or the next byte is Ctrl-Z.
 bool sourceAtEnd(SourceCatalog& source);
@@ -76,11 +89,14 @@ LineInBlock readCatalogLine(SourceCatalog& source);
 bool takeCatalogLineInBlock(SourceCatalog& source, LineInBlock& line);
 
 /// Writes the first 100 characters of `line` and CR LF, in one call to the
-/// system (or into the block being gathered).
+/// system (or into the block being gathered); the byte-order mark of the
+/// source before the first line.
 void writeCatalogLine(OutputCatalog& output, TextView line);
 
-/// Closes the file; does nothing when it is not open. The output's gathered
-/// lines are handed to the system first.
+/// Closes the file; does nothing when it is not open. The source keeps how
+/// its lines ended. The output gets the source's byte-order mark if no line
+/// has brought it, and its gathered lines, before it is closed; it is closed
+/// even when that write fails.
 void closeCatalog(SourceCatalog& source);
 void closeCatalog(OutputCatalog& output);
 

@@ -3,7 +3,19 @@
 import os
 import unittest
 
-from skymarks_run import BANNER, COMPLETE, KEEP, NAME_PROMPT, WORKING, FolderTestCase, answers
+from skymarks_run import (BANNER, COMPLETE, KEEP, NAME_PROMPT, WORKING, WRITE_ALL, FolderTestCase, answers,
+                          catalog_line)
+
+MARK = b"\xef\xbb\xbf"  # the UTF-8 byte-order mark
+
+
+def lf_lines(count):
+    """Lines of 100 bytes ended by LF alone, `count` bytes in all (the last
+    line shorter), and the NEW.VNX that copies them."""
+    lines = [b"p" * 99] * (count // 100)
+    if count % 100:
+        lines.append(b"q" * (count % 100 - 1))
+    return b"".join(line + b"\n" for line in lines), b"".join(line + b"\r\n" for line in lines)
 
 # The fixtures' lines have no blank field 1, so with KEEP every line is copied
 # as it was read (cut to 100 characters).
@@ -14,13 +26,15 @@ KEEP_SCREEN = ("ADD CONSTELLATION TO WHICH NAME FIELD? (1-5) > 1\n"
                "WILL ONLY OVERWRITE BLANK FIELDS IN NAME1\n")
 
 
-class LineRules(FolderTestCase):
+class Copies(FolderTestCase):
     def convert(self, source, name="CAT", typed="CAT"):
         self.write(f"{name}.VNX", source)
         run = self.run_program(answers(typed, *KEEP))
         self.assertEqual(run.stdout, BANNER + NAME_PROMPT + typed + "\n" + KEEP_SCREEN + WORKING + COMPLETE)
         return run.output
 
+
+class LineRules(Copies):
     def test_lines_as_the_catalog_holds_them(self):
         x100 = b"x" * 99 + b"!"
         cases = [
@@ -31,12 +45,12 @@ class LineRules(FolderTestCase):
             ("last line without terminator", b"L1\r\nL2", b"L1\r\nL2\r\n"),
             ("CR, CR LF and CR LF LF", b"a\rb\r\nc\r\n\nd\r", b"a\r\nb\r\nc\r\n\nd\r\n"),
             ("two CRs give an empty line", b"a\r\rb\r\n", b"a\r\n\r\nb\r\n"),
-            ("LF alone is an ordinary character", b"x\ny\nz\n", b"x\ny\nz\n\r\n"),
+            ("a lone LF in a catalog with a CR is an ordinary character", b"x\ny\r\nz\n", b"x\ny\r\nz\n\r\n"),
             ("tabs, NUL and high bytes copied", b"\t\x00\xff\x84\x7f\r\n", b"\t\x00\xff\x84\x7f\r\n"),
             ("100 characters written whole", x100 + b"\r\n", x100 + b"\r\n"),
             ("101 and more cut to 100", x100 + b"?" + b"z" * 500 + b"\r\n", x100 + b"\r\n"),
             ("a line of 32,750 characters", b"y" * 32750 + b"\r\nlast", b"y" * 100 + b"\r\nlast\r\n"),
-            ("LF-only file of 32,750 characters", b"ab\n" * 10916 + b"ab", (b"ab\n" * 34)[:100] + b"\r\n"),
+            ("a stray LF in the first line of a CR LF catalog", b"ab\ncd\r\nef\r\n", b"ab\ncd\r\nef\r\n"),
         ]
         for what, source, expected in cases:
             with self.subTest(what):
@@ -96,16 +110,74 @@ class LineRules(FolderTestCase):
         self.assertEqual(self.convert(b"AB\r\n"), b"AB\r\n")
 
 
+class LineEndsAndMark(Copies):
+    """LF line ends and the byte-order mark, chosen by a catalog's first
+    65,536 bytes (up to a Ctrl-Z) and its first three bytes."""
+
+    def test_lines_ended_by_lf_alone(self):
+        window, window_out = lf_lines(65536)
+        cases = [
+            ("LF alone", b"x\ny\n\nz", b"x\r\ny\r\n\r\nz\r\n"),
+            ("lines at 32,750 characters", (b"y" * 32750 + b"\n") * 3, (b"y" * 100 + b"\r\n") * 3),
+            ("a Ctrl-Z ends the bytes that choose", b"x\ny\x1a\r\n", b"x\r\ny\r\n"),
+            ("a CR after the first 65,536 bytes: CR, CR LF and LF end lines",
+             window + b"a\rb\r\nc\nd\n\r\ne", window_out + b"a\r\nb\r\nc\r\nd\r\n\r\ne\r\n"),
+            ("an LF after a Ctrl-Z does not count", b"x\x1a\ny\n", b"x\r\n"),
+            ("CR LF LF: a line, then a line that begins with LF", b"a\r\n\nb\nc\r\n", b"a\r\n\nb\nc\r\n"),
+        ]
+        for what, source, expected in cases:
+            with self.subTest(what):
+                self.assertEqual(self.convert(source), expected)
+
+    def test_a_large_lf_catalog_converts_as_its_cr_lf_twin(self):
+        # 30,000 lines, each written: the LF catalog gives the NEW.VNX of the
+        # same catalog with CR LF, line for line.
+        lines = [catalog_line(f"OBJ {i}", "", f"{(i * 0.0137) % 24:.4f}", f"{(i * 0.011) % 180 - 90:.4f}")
+                 for i in range(30000)]
+        outputs = {}
+        for name, source in (("CR LF", b"".join(lines)), ("LF", b"".join(line[:-2] + b"\n" for line in lines))):
+            with self.subTest(name):
+                self.write("CAT.VNX", source)
+                run = self.run_program(answers("CAT", *WRITE_ALL))
+                self.assertTrue(run.stdout.endswith(WORKING + COMPLETE), run.stdout[-300:])
+                outputs[name] = run.output
+        self.assertEqual(outputs.get("LF"), outputs["CR LF"])
+        self.assertEqual(outputs["CR LF"].count(b"\r\n"), 30000)
+
+    def test_the_byte_order_mark(self):
+        sirius = catalog_line("", "Sirius", "6.6917", "-16.5461")
+        cases = [
+            ("before CR LF lines", MARK + sirius * 2, MARK + (b"CanisMajor  " + sirius[12:]) * 2),
+            ("before LF lines", MARK + sirius[:-2] + b"\n", MARK + b"CanisMajor  " + sirius[12:]),
+            ("alone", MARK, MARK),
+            ("before a Ctrl-Z", MARK + b"\x1a" + sirius, MARK),
+            ("a second one is bytes of line 1", MARK + MARK + b"\r\n", MARK + MARK + b"\r\n"),
+            ("not at the start: bytes of the line", b"x" + MARK + b"\r\n", b"x" + MARK + b"\r\n"),
+            ("two bytes of one", MARK[:2] + b"\r\n", MARK[:2] + b"\r\n"),
+        ]
+        for what, source, expected in cases:
+            with self.subTest(what):
+                self.write("CAT.VNX", source)
+                run = self.run_program(answers("CAT", "1", "F", "N", "N"))
+                self.assertTrue(run.stdout.endswith(WORKING + COMPLETE), run.stdout[-300:])
+                self.assertEqual(run.output, expected)
+
+
 class LineTooLong(FolderTestCase):
     def test_read_fails_past_32750_characters(self):
-        for what, source in [("CR-ended", b"ok\r\n" + b"y" * 32751 + b"\r\nnever\r\n"),
-                             ("LF-only", b"ok\r" + b"y\n" * 16376)]:
+        window, _ = lf_lines(65536)
+        for what, source, written in [
+                ("CR-ended", b"ok\r\n" + b"y" * 32751 + b"\r\nnever\r\n", b"ok\r\n"),
+                ("LF alone after a CR", b"ok\r" + b"y\n" * 16376, b"ok\r\n"),
+                ("LF alone up to a CR in byte 65,536: one line", window[:-1] + b"\r" + b"x\n", b""),
+                ("ended by LF", b"ok\n" + b"y" * 32751 + b"\nnever\n", b"ok\r\n"),
+                ("after a byte-order mark", MARK + b"ok\r\n" + b"y" * 32751 + b"\r\n", MARK + b"ok\r\n")]:
             with self.subTest(what):
                 self.write("CAT.VNX", source)
                 run = self.run_program(answers("cat", *KEEP))
                 self.assertEqual(run.stdout, BANNER + NAME_PROMPT + "cat\n" + KEEP_SCREEN + WORKING +
                                  "ERROR READING cat.VNX\n")
-                self.assertEqual(run.output, b"ok\r\n")
+                self.assertEqual(run.output, written)
 
 
 if __name__ == "__main__":

@@ -363,6 +363,28 @@ class RandomBytes(FolderTestCase):
                 self.assertTrue(run.stdout.endswith(WORKING + COMPLETE), run.stdout[-300:])
                 self.check_conversion(catalog_lines(source), self.output(), column, width, prefix)
 
+    def test_random_catalogs_with_lf_line_ends_and_a_mark(self):
+        # Without a CR in its first 65,536 bytes a random catalog's LFs end
+        # lines (and its CRs further on too); a byte-order mark in front
+        # comes first in NEW.VNX, and is in no line.
+        for seed, size, lf, mark in [(5, 200_000, True, False), (6, 150_000, True, True), (7, 150_000, False, True)]:
+            answers_after, column, width, prefix = RANDOM_POLICIES[seed % len(RANDOM_POLICIES)]
+            with self.subTest(seed=seed, lf=lf, mark=mark):
+                # A first line whose every field is blank: it is written.
+                source = catalog_line("", "", "6.6917", "-16.5461") + random_catalog(random.Random(seed), size)
+                if lf:
+                    source = source[:65536].replace(b"\r", b"\n") + source[65536:]
+                if mark:
+                    source = b"\xef\xbb\xbf" + source
+                self.write("RANDOM.VNX", source)
+                run = self.run_program(answers(b"random", *answers_after))
+                self.assertTrue(run.stdout.endswith(WORKING + COMPLETE), run.stdout[-300:])
+                output = self.output()
+                self.assertEqual(output.startswith(b"\xef\xbb\xbf"), mark)
+                lines = catalog_lines(source)
+                self.assertGreater(len(lines), size // 1000)
+                self.check_conversion(lines, output[3:] if mark else output, column, width, prefix)
+
     def check_conversion(self, lines, output, column, width, prefix):
         written = output.split(b"\r\n")
         self.assertEqual(written.pop(), b"")

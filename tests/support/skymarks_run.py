@@ -164,21 +164,27 @@ def catalog_line(field1, field2, ra, dec):
 
 
 def catalog_lines(data):
-    """The lines of a catalog file by the line rules: CR ends a line, a LF
-    right after it belongs to the terminator, Ctrl-Z ends the file."""
+    """The lines of a catalog file by the line rules: a UTF-8 byte-order mark
+    as its first three bytes is in no line; CR ends a line, a LF right after
+    it belongs to the terminator; when the first 65,536 bytes hold a LF and
+    no CR, every LF ends a line too; Ctrl-Z ends the file (and the bytes that
+    choose the line ends)."""
     end = data.find(b"\x1a")
     if end >= 0:
         data = data[:end]
+    window = data[:65536]
+    lf_ends = b"\n" in window and b"\r" not in window
     lines = []
-    at = 0
+    at = 3 if data.startswith(b"\xef\xbb\xbf") else 0
+    cr = -1  # the next CR from `at` on (len(data) when none), found again once passed
     while at < len(data):
-        cr = data.find(b"\r", at)
-        if cr < 0:
-            lines.append(data[at:])
-            break
-        lines.append(data[at:cr])
-        at = cr + 1
-        if data[at:at + 1] == b"\n":
+        if cr < at:
+            cr = data.find(b"\r", at) % (len(data) + 1)
+        lf = data.find(b"\n", at, cr) if lf_ends else -1
+        stop = lf if lf >= 0 else cr
+        lines.append(data[at:stop])
+        at = stop + 1
+        if stop == cr and data[at:at + 1] == b"\n":
             at += 1
     return lines
 
