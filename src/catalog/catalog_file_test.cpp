@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,62 @@ TEST(CatalogFile, OnlyAMissingNameMovesOnToTheNextName) {
     EXPECT_EQ(source.file != nullptr, c.raised == 0) << c.firstFails;
     EXPECT_EQ(files.events, c.raised == 0 ? std::vector<std::string>{"read cats/M31.VNX"} : std::vector<std::string>{})
         << c.firstFails;
+  }
+}
+
+// NEW.VNX begins with the byte-order mark of the catalog read, once the
+// catalog has been read: with the first line written, or at the close when no
+// line is written (a catalog of the mark alone, a first line that fails), the
+// catalog closed first or not. A catalog never read gives no mark, and a
+// failure to write the mark at the close still closes NEW.VNX.
+TEST(CatalogFile, NewVnxBeginsWithTheMarkOfTheCatalogRead) {
+  const std::string mark = "\xEF\xBB\xBF";
+  struct Case {
+    const char* what;
+    std::string catalog;
+    bool read;           // the catalog is read up to its end or its first failure
+    bool sourceFirst;    // the catalog is closed before NEW.VNX
+    std::optional<size_t> diskRoom;
+    std::string written;
+    int closeFails;      // the failure closing NEW.VNX raises
+  } cases[] = {
+      {"lines after the mark", mark + "ab\r\ncd", true, true, {}, mark + "ab\r\ncd\r\n", 0},
+      {"LF lines after the mark", mark + "ab\ncd\n", true, false, {}, mark + "ab\r\ncd\r\n", 0},
+      {"the mark alone", mark, true, true, {}, mark, 0},
+      {"the mark alone, NEW.VNX closed first", mark, true, false, {}, mark, 0},
+      {"a first line too long after the mark", mark + std::string(32751, 'x'), true, false, {}, mark, 0},
+      {"no mark", "ab\r\n", true, true, {}, "ab\r\n", 0},
+      {"the catalog never read", mark + "ab\r\n", false, true, {}, "", 0},
+      {"no room for the mark at the close", mark, true, true, 0, "", failure::diskFull},
+  };
+  for (const Case& c : cases) {
+    ScriptedFileSystem files;
+    files.files["MYCAT.VNX"].content = c.catalog;
+    files.diskRoom = c.diskRoom;
+    SourceCatalog source;
+    OutputCatalog output;
+    openSourceCatalog(files, source, "mycat");
+    openOutputCatalog(files, output, source);
+    try {
+      while (c.read && !sourceAtEnd(source)) {
+        const LineInBlock line = readCatalogLine(source);
+        writeCatalogLine(output, TextView(line.data(), line.size()));
+      }
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.number, failure::lineTooLong) << c.what;
+    }
+    int closeFailed = 0;
+    try {
+      if (c.sourceFirst) closeCatalog(source);
+      closeCatalog(output);
+      closeCatalog(source);
+    } catch (const Failure& f) {
+      closeFailed = f.number;
+    }
+    EXPECT_EQ(files.files["NEW.VNX"].content, c.written) << c.what;
+    EXPECT_EQ(closeFailed, c.closeFails) << c.what;
+    EXPECT_EQ(files.events.back(), c.sourceFirst || c.closeFails ? "close NEW.VNX" : "close MYCAT.VNX") << c.what;
+    EXPECT_EQ(beginsWithByteOrderMark(source), c.read && c.catalog.starts_with(mark)) << c.what;
   }
 }
 
