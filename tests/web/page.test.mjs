@@ -301,12 +301,11 @@ describe('for people', () => {
 
 describe('the messages the page can show', () => {
   test("the program's own failure messages, and no NEW.VNX with them", async () => {
-    const long = Buffer.from(`${'x'.repeat(80)}\n`.repeat(500));  // LF alone: one line of 40,500 bytes
+    const long = Buffer.from(`${'x'.repeat(40500)}\r\n`);
     const cases = [
       ['a catalog that cannot be read any more', 'GONE.VNX', Buffer.from('AB\r\n'),
         'skymarks: GONE.VNX: cannot be read: no permission, or not an ordinary file', 'remove'],
-      ['a line longer than 32,750 characters', 'LONG.VNX', long, 'skymarks: LONG.VNX: line 1: longer than 32,750 characters',
-        'keep'],
+      ['a line longer than 32,750 characters', 'LONG.VNX', long, 'skymarks: LONG.VNX: line 1: longer than 32,750 characters'],
       ['a position too large for 32 bits', 'BIG.VNX', Buffer.from(`${catalogLine('', '', '1E39', '0')}\r\n`),
         'skymarks: BIG.VNX: line 1: a position too large for a 32-bit number'],
     ];
@@ -366,13 +365,15 @@ describe('lines that end in LF alone', () => {
     await close(page);
   });
 
-  test('kept as they are, give the one line the catalog rules read', async () => {
+  test('kept as they are, are read as lines all the same', async () => {
     const file = write('UNIX.VNX', lines.slice(0, 3).map((l) => `${l}\n`).join(''));
     const page = await openPage('?field=3&write=name&overwrite=all');
     await choose(page, file);
     await page.click('[name=lineEnds][value=keep]');
     assert.equal(await convert(page), complete);
-    assert.equal((await offered(page)).toString('latin1').split('\r\n').length, 2);
+    const output = await offered(page);
+    assert.equal(output.toString('latin1').split('\r\n').length, 4);
+    if (native) assert.deepEqual(output, nativeOutput(lines.slice(0, 3).map((l) => `${l}\r\n`).join(''), ['3', 'F', 'Y']));
     await close(page);
   });
 
