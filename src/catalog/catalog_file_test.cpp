@@ -94,11 +94,11 @@ TEST(CatalogFile, NewVnxBeginsWithTheMarkOfTheCatalogRead) {
   struct Case {
     const char* what;
     std::string catalog;
-    bool read;           // the catalog is read up to its end or its first failure
-    bool sourceFirst;    // the catalog is closed before NEW.VNX
+    bool read;         // the catalog is read up to its end or its first failure
+    bool sourceFirst;  // the catalog is closed before NEW.VNX
     std::optional<size_t> diskRoom;
     std::string written;
-    int closeFails;      // the failure closing NEW.VNX raises
+    int closeFails;  // the failure closing NEW.VNX raises
   } cases[] = {
       {"lines after the mark", mark + "ab\r\ncd", true, true, {}, mark + "ab\r\ncd\r\n", 0},
       {"LF lines after the mark", mark + "ab\ncd\n", true, false, {}, mark + "ab\r\ncd\r\n", 0},

@@ -1,10 +1,11 @@
 # SPDX-License-Identifier: MIT
 """How catalog lines are read and written, seen through whole runs of the program."""
 import os
+import subprocess
 import unittest
 
 from skymarks_run import (BANNER, COMPLETE, KEEP, NAME_PROMPT, WORKING, WRITE_ALL, FolderTestCase, answers,
-                          catalog_line)
+                          catalog_line, start_program)
 
 MARK = b"\xef\xbb\xbf"  # the UTF-8 byte-order mark
 
@@ -161,6 +162,32 @@ class LineEndsAndMark(Copies):
                 run = self.run_program(answers("CAT", "1", "F", "N", "N"))
                 self.assertTrue(run.stdout.endswith(WORKING + COMPLETE), run.stdout[-300:])
                 self.assertEqual(run.output, expected)
+
+
+    def test_the_options_run_reads_them_as_the_dialog_does(self):
+        # From a file, and from standard input (a pipe, whose reads give less
+        # than asked) to standard output.
+        lines = [catalog_line("", f"OBJ {i}", f"{(i * 0.37) % 24:.4f}", f"{(i * 1.3) % 180 - 90:.4f}")
+                 for i in range(3000)]
+        lf = b"".join(line[:-2] + b"\n" for line in lines)
+        cases = [("LF alone", lf), ("a mark, then LF alone", MARK + lf), ("a mark, then CR LF", MARK + b"".join(lines)),
+                 ("a mark alone", MARK)]
+        options = ["--field=1", "--write=abbreviation", "--overwrite=blank"]
+        for what, source in cases:
+            with self.subTest(what):
+                self.empty_folder()
+                self.write("CAT.VNX", source)
+                run = self.run_program(answers("CAT", "1", "3", "N", "N", "N"))
+                self.assertTrue(run.stdout.endswith(WORKING + COMPLETE), run.stdout[-300:])
+                expected = run.output
+                self.assertEqual(expected.startswith(MARK), source.startswith(MARK))
+                for arguments, given in ((options + ["CAT.VNX"], b""), (options + ["-"], source)):
+                    self.write("NEW.VNX", b"")
+                    process = start_program(arguments, cwd=self.folder, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                            stderr=subprocess.PIPE)
+                    out, err = process.communicate(given, timeout=120)
+                    self.assertEqual((process.returncode, err), (0, b""), arguments)
+                    self.assertEqual(out if given else self.output(), expected, arguments)
 
 
 class LineTooLong(FolderTestCase):
