@@ -184,6 +184,9 @@ OptionsRunEnding optionsRun(FileSystem& files, const OptionsRunRequest& request,
       if (observer.checkpoint(summary)) ending.how = OptionsRunEnding::How::stopped;
     }
 
+    ending.lineFeedEnds = linesEndInLineFeed(source);
+    ending.byteOrderMark = beginsWithByteOrderMark(source);
+
     // The output is the one that matters: a failure to close it (a write the
     // system deferred) is the run's failure.
     phase = RunPhase::closeOutput;
@@ -217,7 +220,8 @@ OptionsRunEnding optionsRun(FileSystem& files, const OptionsRunRequest& request,
   return ending;
 }
 
-Text summaryTable(const RunSummary& summary, const BoundaryTable& table) {
+Text summaryTable(const OptionsRunEnding& ending, const BoundaryTable& table) {
+  const RunSummary& summary = ending.summary;
   const auto row = [](TextView label, long long count) {
     Text text = "  " + Text(label);
     const Text number = std::to_string(count);
@@ -232,6 +236,9 @@ Text summaryTable(const RunSummary& summary, const BoundaryTable& table) {
   table_ += row("fields kept", summary.fieldsKept);
   table_ += row("without a constellation (off the sphere)", summary.offTheSphere);
   table_ += row("position unreadable (looked up as 0)", summary.unreadable);
+  if (ending.lineFeedEnds) table_ += "  the lines ended in LF alone\n";
+  if (ending.byteOrderMark) table_ += "  the catalog began with a UTF-8 byte-order mark, kept in the output\n";
+  if (ending.endedByMark) table_ += "  a Ctrl-Z ended the catalog before its end\n";
   // The fields written by constellation, in the table's order, each once.
   std::vector<std::pair<Text, long long>> constellations;
   for (int index = 2; index <= boundaryRowCount; ++index) {

@@ -77,6 +77,8 @@ struct OptionsRunEnding {
   Text message;                            // the one line for standard error, with its end
   RunSummary summary;
   bool endedByMark = false;                // the catalog ended at a Ctrl-Z
+  bool lineFeedEnds = false;               // its lines ended in LF alone
+  bool byteOrderMark = false;              // it began with a UTF-8 byte-order mark
 };
 
 /// Runs one conversion as `request` asks, on `files`.
@@ -90,9 +92,9 @@ Text failureReason(RunPhase phase, int failureNumber);
 /// without "line N: " when `lineNumber` is 0.
 Text failureLine(TextView file, long long lineNumber, TextView reason);
 
-/// The table --summary prints: the counts, then the fields written by
-/// constellation in the table's order.
-Text summaryTable(const RunSummary& summary, const BoundaryTable& table);
+/// The table --summary prints: the counts, how the lines ended, then the
+/// fields written by constellation in the table's order.
+Text summaryTable(const OptionsRunEnding& ending, const BoundaryTable& table);
 
 /// The names messages give the catalog and the output: a path as given, or
 /// "standard input" / "standard output" for "-".

@@ -43,6 +43,8 @@ PageOutcome convertForPage(TextView fileName, const PageOptions& options, FileSy
   outcome.lineNumber = ending.lineNumber;
   outcome.summary = ending.summary;
   outcome.endedByMark = ending.endedByMark;
+  outcome.lineFeedEnds = ending.lineFeedEnds;
+  outcome.byteOrderMark = ending.byteOrderMark;
   if (outcome.completed) {
     outcome.message = Text(completionMessage);
   } else {

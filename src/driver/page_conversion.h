@@ -49,6 +49,8 @@ struct PageOutcome {
   long long lineNumber = 0;     // the catalog's line at fault; 0: none
   RunSummary summary;
   bool endedByMark = false;     // a Ctrl-Z ended the catalog before its end
+  bool lineFeedEnds = false;    // the catalog's lines ended in LF alone
+  bool byteOrderMark = false;   // it began with a UTF-8 byte-order mark
   std::vector<ConstellationCount> counts;  // in the table's order; only those written
 };
 

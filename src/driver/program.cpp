@@ -84,7 +84,7 @@ int runWithoutDialog(const CommandLine& line, System& system) {
   if (line.summary) {
     BoundaryTable table;
     loadBoundaryTable(table);
-    tellErrors(system.errors, summaryTable(ending.summary, table));
+    tellErrors(system.errors, summaryTable(ending, table));
   }
   return ending.how == OptionsRunEnding::How::failed ? 1 : 0;
 }

@@ -162,6 +162,13 @@ class OptionsRun(FolderTestCase):
         self.assertEqual(rows["Lyr Lyra"], "1")
         self.assertEqual(rows["Psc Pisces"], "1")  # the line without a position
         self.assertNotIn("UMi UrsaMinor", rows)  # Polaris was kept
+        self.assertNotIn("LF alone", err)
+        # How the lines ended is said too.
+        self.write("LF.VNX", CATALOG.replace(b"\r\n", b"\n"))
+        status, _, err = self.run_options(["--field=1", "--write=name", "--summary", "LF.VNX"])
+        self.assertEqual(status, 0)
+        self.assertIn("\n  the lines ended in LF alone\n", err)
+        self.assertIn("\n  lines read" + " " * 41 + "6\n", err)
 
     def test_a_lone_catalog_starts_the_dialog_with_it(self):
         os.mkdir(self.path("cats"))
