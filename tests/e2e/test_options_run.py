@@ -168,7 +168,7 @@ class OptionsRun(FolderTestCase):
         status, _, err = self.run_options(["--field=1", "--write=name", "--summary", "LF.VNX"])
         self.assertEqual(status, 0)
         self.assertIn("\n  the lines ended in LF alone\n", err)
-        self.assertIn("\n  lines read" + " " * 41 + "6\n", err)
+        self.assertIn("\n  lines read" + " " * 39 + "6\n", err)
 
     def test_a_lone_catalog_starts_the_dialog_with_it(self):
         os.mkdir(self.path("cats"))
