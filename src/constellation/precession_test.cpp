@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
 #include "constellation/equinox.h"
+#include "splitmix.h"
 
 namespace skymarks {
 namespace {
@@ -73,47 +75,76 @@ TEST(Precession, TheMatrixIsARotationAndTheWayBackItsInverse) {
     for (int j = 0; j < 3; ++j) EXPECT_EQ(none[i][j], i == j ? 1.0 : 0.0);
 }
 
-// The rotation as the textbook writes it, with the library's functions.
-DoublePosition rotateWithLibrary(const RotationMatrix& m, DoublePosition p) {
-  const double ra = p.ra * std::numbers::pi / 12, dec = p.dec * std::numbers::pi / 180;
-  const double v[3] = {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
-  double r[3];
-  for (int i = 0; i < 3; ++i) r[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
-  double hours = std::atan2(r[1], r[0]) * 12 / std::numbers::pi;
-  if (hours < 0) hours += 24;
-  return {hours, std::atan2(r[2], std::hypot(r[0], r[1])) * 180 / std::numbers::pi};
+// The exact rotation of a position by `m`, as far as long double carries it
+// (64 bits where it is the extended format, 113 where it is quadruple, and
+// where it is only double the test's bound still holds with room to spare):
+// the unit vector of the position rotated, then taken apart.
+using Vector = std::array<long double, 3>;
+
+constexpr long double piLong = 3.141592653589793238462643383279502884L;
+
+Vector unitVector(long double hours, long double degrees) {
+  const long double ra = hours * (piLong / 12), dec = degrees * (piLong / 180);
+  return {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
 }
 
-// The angle between two positions, in radians.
-double apart(DoublePosition a, DoublePosition b) {
-  const double ra1 = a.ra * std::numbers::pi / 12, dec1 = a.dec * std::numbers::pi / 180;
-  const double ra2 = b.ra * std::numbers::pi / 12, dec2 = b.dec * std::numbers::pi / 180;
-  const double x = std::cos(dec1) * std::cos(ra1) - std::cos(dec2) * std::cos(ra2);
-  const double y = std::cos(dec1) * std::sin(ra1) - std::cos(dec2) * std::sin(ra2);
-  const double z = std::sin(dec1) - std::sin(dec2);
-  return 2 * std::asin(std::sqrt(x * x + y * y + z * z) / 2);
+Vector rotatedExactly(const RotationMatrix& m, float ra, float dec) {
+  const Vector v = unitVector(ra, dec);
+  Vector r{};
+  for (int i = 0; i < 3; ++i)
+    r[i] = static_cast<long double>(m[i][0]) * v[0] + static_cast<long double>(m[i][1]) * v[1] +
+           static_cast<long double>(m[i][2]) * v[2];
+  return r;
 }
 
-TEST(Precession, RotationAgreesWithTheLibraryFunctionsEverywhere) {
-  // A grid over every quadrant and both sides of the steps of 3/16 hour and
-  // 45/16 degree that the sines and cosines start from, near the poles and
-  // at them, for a small rotation and a large one.
+// The angle in radians between `got` and the direction of `want` (a unit
+// vector), from their cross product and dot product: as accurate for small
+// angles as for large ones.
+double apart(DoublePosition got, const Vector& want) {
+  const Vector g = unitVector(got.ra, got.dec);
+  const long double x = want[1] * g[2] - want[2] * g[1];
+  const long double y = want[2] * g[0] - want[0] * g[2];
+  const long double z = want[0] * g[1] - want[1] * g[0];
+  return static_cast<double>(
+      std::atan2(std::sqrt(x * x + y * y + z * z), want[0] * g[0] + want[1] * g[1] + want[2] * g[2]));
+}
+
+// The rotation lands within 2e-15 rad of the exact one: its sines, cosines and
+// arctangents add up to about 1.4e-15 at worst. An arctangent that takes its
+// sixteenth from below instead of the nearest one leaves out terms of 5e-15,
+// and a series cut one term short more.
+TEST(Precession, RotationIsWithin2e15RadOfTheExactOneEverywhere) {
+  constexpr double bound = 2e-15;
   const RotationMatrix rotations[] = {precessionMatrix(j2000, b1875),
                                       precessionMatrix(dateOf("J1000"), dateOf("J3000"))};
   for (const RotationMatrix& m : rotations) {
     double worst = 0;
+    float worstRa = 0, worstDec = 0;
+    const auto check = [&](float ra, float dec) {
+      const DoublePosition got = rotatePosition(m, {ra, dec});
+      ASSERT_GE(got.ra, 0.0);
+      ASSERT_LE(got.ra, 24.0);
+      const double error = apart(got, rotatedExactly(m, ra, dec));
+      if (error > worst) worst = error, worstRa = ra, worstDec = dec;
+    };
+    // A grid over every quadrant and both sides of the steps of 3/16 hour and
+    // 45/16 degree that the sines and cosines start from, near the poles and
+    // at them.
     for (int i = 0; i < 24 * 32; ++i)
       for (int j = -128; j <= 128; ++j)
         for (const float nudge : {0.0f, 1e-3f, -1e-3f}) {
-          const float ra = std::fmod(static_cast<float>(i) * (3.0f / 32) + 24.0f + nudge, 24.0f);
-          const float dec = std::fmax(-90.0f, std::fmin(90.0f, static_cast<float>(j) * (45.0f / 64) + nudge));
-          const DoublePosition got = rotatePosition(m, {ra, dec});
-          const DoublePosition want = rotateWithLibrary(m, {ra, dec});
-          ASSERT_GE(got.ra, 0.0);
-          ASSERT_LE(got.ra, 24.0);
-          worst = std::fmax(worst, apart(got, want));
+          check(std::fmod(static_cast<float>(i) * (3.0f / 32) + 24.0f + nudge, 24.0f),
+                std::fmax(-90.0f, std::fmin(90.0f, static_cast<float>(j) * (45.0f / 64) + nudge)));
         }
-    EXPECT_LT(worst, 1e-14);
+    // And positions at random, uniform on the sphere.
+    Random random{2015};
+    for (int n = 0; n < 100000; ++n) {
+      const double u = static_cast<double>(random.next() >> 11) * 0x1p-53;
+      const double v = static_cast<double>(random.next() >> 11) * 0x1p-53;
+      const float ra = static_cast<float>(24 * u);
+      check(ra < 24.0f ? ra : 0.0f, static_cast<float>(std::asin(2 * v - 1) * (180 / std::numbers::pi)));
+    }
+    EXPECT_LT(worst, bound) << "at " << worstRa << " h, " << worstDec << " deg";
   }
 }
 

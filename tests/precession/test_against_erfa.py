@@ -4,6 +4,10 @@
 - the angles and the matrix of the IAU 1976 precession between the epochs of
   a table, and the rotation of 10^5 random positions from J2000.0 to B1875.0,
   agree with erfa.prec76 / erfa.pmat76 to 1e-12 rad;
+- each rotated position lies within 2e-15 rad of the one ERFA's erfa.rxp
+  makes with the same matrix (the positions turned into vectors and back in
+  long double, so that the double conversions, which alone lose up to 1e-15
+  near 24 h, do not hide the rotation's own error);
 - the built program's constellation, with --equinox=J2000, is that of the
   ERFA-precessed position on more than 40,000 positions, half of them within
   2" of a boundary. Where the answer changes within one 32-bit step of the
@@ -25,6 +29,8 @@ from skymarks_run import FolderTestCase, answers, catalog_line, catalog_lines
 
 PROBE = shlex.split(os.environ.get("PRECESSION_PROBE_COMMAND", "")) or [os.environ["PRECESSION_PROBE"]]
 TOLERANCE = 1e-12  # radians
+ROTATION_TOLERANCE = 2e-15  # radians: the rotation by a given matrix
+PI = np.longdouble("3.141592653589793238462643383279502884")
 ARCSEC = math.pi / (180 * 3600)
 
 # Pairs of epochs (from, to), as --equinox takes them.
@@ -75,6 +81,29 @@ def erfa_rotate(matrix, ra_hours, dec_degrees):
     return erfa.anp(theta) * (12 / math.pi), np.degrees(phi)
 
 
+def long_unit_vectors(hours, degrees):
+    """Unit vectors of positions, in long double."""
+    ra = np.asarray(hours, np.float64).astype(np.longdouble) * (PI / 12)
+    dec = np.asarray(degrees, np.float64).astype(np.longdouble) * (PI / 180)
+    return np.stack([np.cos(dec) * np.cos(ra), np.cos(dec) * np.sin(ra), np.sin(dec)], axis=-1)
+
+
+def long_separations(a, b):
+    """The angles between unit vectors, in long double: from the cross and
+    the dot product, as accurate for small angles as for large ones."""
+    cross = np.cross(a, b)
+    return np.arctan2(np.sqrt((cross * cross).sum(-1)), (a * b).sum(-1)).astype(np.float64)
+
+
+def probe_matrix(start, end):
+    """The probe's Julian dates, angles and matrix."""
+    lines = probe("matrix", start, end).split("\n")
+    dates = [float(x) for x in lines[0].split()]
+    angles = [float(x) for x in lines[1].split()]
+    matrix = np.array([[float(x) for x in line.split()] for line in lines[2:5]])
+    return dates, angles, matrix
+
+
 def rotate_with_probe(start, end, ra, dec):
     typed = "".join(f"{a!r} {d!r}\n" for a, d in zip(ra.astype(np.float64).tolist(), dec.astype(np.float64).tolist()))
     numbers = np.array(probe("rotate", start, end, typed=typed).split(), np.float64).reshape(-1, 4)
@@ -85,10 +114,7 @@ class Rotation(unittest.TestCase):
     def test_angles_and_matrices_for_every_pair_of_epochs(self):
         for start, end in EPOCH_PAIRS:
             with self.subTest(start=start, end=end):
-                lines = probe("matrix", start, end).split("\n")
-                dates = [float(x) for x in lines[0].split()]
-                angles = [float(x) for x in lines[1].split()]
-                matrix = np.array([[float(x) for x in line.split()] for line in lines[2:5]])
+                dates, angles, matrix = probe_matrix(start, end)
                 # The Julian dates of the epochs, to the step of a double (5e-10 days near JD 2.8e6).
                 self.assertAlmostEqual(dates[0], sum(julian_date(start)), delta=1e-9)
                 self.assertAlmostEqual(dates[1], sum(julian_date(end)), delta=1e-9)
@@ -106,6 +132,12 @@ class Rotation(unittest.TestCase):
         worst = int(np.argmax(apart))
         self.assertLessEqual(apart[worst], TOLERANCE, f"{ra[worst]!r} {dec[worst]!r}: {apart[worst]} rad")
         self.assertTrue(np.all((got_ra >= 0) & (got_ra <= 24)) and np.all(np.abs(got_dec) <= 90))
+        # The rotation by the probe's own matrix, against ERFA's with it.
+        _, _, matrix = probe_matrix(start, end)
+        exact = erfa.rxp(matrix, long_unit_vectors(ra, dec).astype(np.float64)).astype(np.longdouble)
+        error = long_separations(long_unit_vectors(got_ra, got_dec), exact)
+        worst = int(np.argmax(error))
+        self.assertLess(error[worst], ROTATION_TOLERANCE, f"{ra[worst]!r} {dec[worst]!r}: {error[worst]} rad")
         # Each coordinate rounded once to 32 bits, 24 h made 0.
         rounded_ra = got_ra.astype(np.float32)
         rounded_ra[rounded_ra == np.float32(24)] = 0
