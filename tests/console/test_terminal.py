@@ -187,6 +187,26 @@ class DialogScreen(TerminalTestCase):
                 self.expect_ending(pane)
 
 
+class PipedAnswersOnATerminal(TerminalTestCase):
+    def test_bytes_that_are_not_printable_ascii_show_as_question_marks(self):
+        # The answers come from a file, the screen is the terminal: each answer
+        # is printed after its prompt, and in the open-failure message. Raw, a
+        # terminal would show nothing for a DEL or a Ctrl+A and take an Esc
+        # for the start of a sequence; every such byte takes one column as "?".
+        cases = [
+            ("DEL", b"A\x7fB"),
+            ("Ctrl+A", b"A\x01B"),
+            ("Esc", b"A\x1bB"),
+            ("a byte above 127", b"A\xe9B"),
+        ]
+        for what, name in cases:
+            with self.subTest(what):
+                self.write("answers", name + b"\n")
+                pane = self.start(PROGRAM_WORDS + " < answers")
+                self.expect_ending(pane)
+                self.expect_screen(pane, BANNER + [NAME_PROMPT + "A?B", "UNABLE TO OPEN A?B.VNX"])
+
+
 class Endings(TerminalTestCase):
     def test_a_whole_run(self):
         pane = self.start()
