@@ -456,6 +456,43 @@ TEST(LineEditor, AnEchoOnATerminalOfItsOwnFollowsItsWidth) {
   EXPECT_EQ(file.transcript, "NAME? > abcdefghiZ\nNEXT > abcdefg\n");
 }
 
+TEST(LineEditor, AnEchoOneColumnWideIsErasedWithinItsOwnRows) {
+  // The echo's terminal is one column wide and shows a row of the shell's
+  // above the answer: every character fills a row, and erasing goes back up
+  // the answer's rows, never into the shell's.
+  const struct {
+    const char* what;
+    std::deque<Key> keys;
+    Rows rows;
+    Position cursor;
+  } cases[] = {
+      {"one character erased", typed("a") + backspace, {"X"}, {1, 2}},
+      {"two erased one by one", typed("ab") + backspace + backspace, {"X"}, {1, 2}},
+      {"one of two erased", typed("ab") + backspace, {"X", "a"}, {2, 2}},
+      {"Esc", typed("abc") + esc, {"X"}, {1, 2}},
+      {"erased, then typed again", typed("ab") + repeated(backspace, 3) + typed("c"), {"X", "c"}, {2, 2}},
+  };
+  for (const auto& c : cases) {
+    WatchedKeyboard keyboard;
+    ScriptedScreen file;
+    ScriptedScreen echo;
+    echo.terminal = true;
+    echo.columns = 1;
+    echo.write("X\n");
+    ScriptedClock clock;
+    Console console(keyboard, file, &echo, clock);
+    Seen seen;
+    keyboard.keys = c.keys + enter;
+    size_t handedOut = 0;
+    keyboard.beforeEachKey = [&] {
+      if (++handedOut == c.keys.size() + 1) seen = {echo.shown(), echo.cursor()};
+    };
+    promptAnswer(console, "NAME? > ");
+    EXPECT_EQ(seen.rows, c.rows) << c.what;
+    EXPECT_EQ(seen.cursor, c.cursor) << c.what;
+  }
+}
+
 // However a question ends (its answer, the end of the keys, a break), the
 // keyboard is left in the mode it was found in: never raw between two
 // questions or while the catalog is converted.

@@ -7,6 +7,8 @@ the cursor are compared with what the lines shown so far fill on the pane's
 width: tmux, like many terminals, rewraps its lines when it is resized, so the
 lines left on the screen are laid out again on the new width.
 """
+import os
+import shlex
 import subprocess
 import unittest
 
@@ -196,6 +198,42 @@ class ResizedWhileTyping(WidthTestCase):
                 for key, answer in steps:
                     pane.press(key)
                     self.expect_lines(pane, head + [line + answer], f"after {key!r}")
+
+
+class OneColumnWide(WidthTestCase):
+    def test_erasing_on_the_echo_leaves_the_row_above_as_it_was(self):
+        # The keyboard a terminal one column wide, the standard output a file:
+        # the answer's echo starts on a row of its own, under a row the shell
+        # wrote, and each character fills a row. Erasing goes back up the
+        # answer's rows and never into the shell's.
+        command = "sh -c " + shlex.quote("echo X; exec " + PROGRAM_WORDS + " > log")
+        pane = self.start(command, columns=1)
+        pane.wait_until(lambda: os.path.exists(os.path.join(self.folder, "log")) and
+                        self.read("log").endswith(NAME_PROMPT.encode()), "the name question")
+        pane.wait_for_keys_taken()
+        steps = [
+            ("a", ["X", "a"], (2, 2)),
+            ("b", ["X", "a", "b"], (2, 3)),
+            (BACKSPACE, ["X", "a"], (2, 2)),
+            (BACKSPACE, ["X"], (1, 2)),
+            (BACKSPACE, ["X"], (1, 2)),  # on an empty answer: nothing happens
+            ("c", ["X", "c"], (2, 2)),
+            (LEFT, ["X"], (1, 2)),
+            ("xy", ["X", "x", "y"], (2, 3)),
+            (("key", "Escape"), ["X"], (1, 2)),
+            ("m", ["X", "m"], (2, 2)),
+        ]
+        for key, rows, cursor in steps:
+            pane.press(key)
+            pane.wait_for_keys_read()
+            self.expect_screen(pane, rows, cursor)
+        pane.keys("Enter")
+        self.expect_ending(pane)
+        self.assertIn((NAME_PROMPT + "m\n").encode(), self.read("log"))
+
+    def read(self, name):
+        with open(os.path.join(self.folder, name), "rb") as f:
+            return f.read()
 
 
 class FittingRuleAt120Columns(WidthTestCase):
