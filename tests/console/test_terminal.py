@@ -5,15 +5,17 @@ Every test starts a private tmux server, runs the program in a temporary folder
 holding a small catalog, types keys and compares the pane with the screen a user
 must see; every ending is also checked to leave the terminal as it was found.
 """
+import fcntl
 import os
 import pty
 import shlex
 import signal
 import subprocess
+import termios
 import time
 import unittest
 
-from skymarks_run import UNDER_WINE, FolderTestCase, skip_unless_posix_program, start_program
+from skymarks_run import UNDER_WINE, FolderTestCase, program_command, skip_unless_posix_program, start_program
 from terminal_pane import *  # noqa: F401,F403
 
 
@@ -373,6 +375,50 @@ class TerminalHangUp(FolderTestCase):
             seen += os.read(master, 1000)
         os.close(master)
         self.assertEqual(process.wait(timeout=TIMEOUT), 0)
+
+    def test_a_hang_up_at_the_first_question_is_the_end_of_the_keyboard(self):
+        # `nohup skymarks > out.txt`, and the terminal goes away while the
+        # first answer is awaited: there will be no answers. The output holds
+        # the message of the keyboard's end (24), not that of a keyboard that
+        # failed (25), however the input was left:
+        # - GNU nohup puts an unreadable /dev/null (open for writing only) in
+        #   place of the terminal: the program meets the end at once;
+        # - other nohups leave the terminal, with SIGHUP ignored: it is hung
+        #   up, and reads give the end of input (or EIO);
+        # - a terminal open on the input only, not the controlling one: its
+        #   other side closes.
+        def keeps_the_terminal():
+            os.setsid()
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+            signal.signal(signal.SIGHUP, signal.SIG_IGN)
+
+        cases = [
+            ("nohup", ["nohup"], None),
+            ("the controlling terminal, SIGHUP ignored", [], keeps_the_terminal),
+            ("a terminal open on the input only", [], None),
+        ]
+        for what, before, preexec in cases:
+            with self.subTest(what):
+                master, slave = pty.openpty()
+                out = os.path.join(self.folder, "out.txt")
+                with open(out, "wb") as output:
+                    process = subprocess.Popen(before + program_command(), cwd=self.folder, stdin=slave,
+                                               stdout=output, stderr=slave, preexec_fn=preexec)
+                os.close(slave)
+
+                def written():
+                    with open(out, "rb") as f:
+                        return f.read()
+
+                def waits_for_a_key():
+                    # The question is asked and the terminal no longer echoes.
+                    return written().endswith(NAME_PROMPT.encode()) and not termios.tcgetattr(master)[3] & termios.ECHO
+                deadline = time.monotonic() + TIMEOUT
+                while process.poll() is None and not waits_for_a_key() and time.monotonic() < deadline:
+                    time.sleep(0.01)
+                os.close(master)
+                self.assertEqual(process.wait(timeout=TIMEOUT), 0)
+                self.assertEqual(written().decode("latin-1"), "\n".join(BANNER) + "\n" + NAME_PROMPT + "\nError 24\n")
 
 
 if __name__ == "__main__":

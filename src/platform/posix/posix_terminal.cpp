@@ -39,6 +39,11 @@ void writeAll(int fd, const char* data, size_t size) {
   }
 }
 
+bool openForWritingOnly(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_ACCMODE) == O_WRONLY;
+}
+
 class PosixScreen final : public Screen {
  public:
   explicit PosixScreen(int fd) : fd_(fd), isTerminal_(::isatty(fd) == 1) {}
@@ -111,6 +116,10 @@ class PosixKeyboard final : public Keyboard, private TerminalBytes, private Mode
         if (::poll(&ready, 1, -1) < 0 && errno != EINTR) throw Failure(failure::keyboardIo);
         continue;
       }
+      // An input open for writing only is what GNU nohup puts in place of
+      // the terminal ("ignoring input"): no answer will ever come, which is
+      // the end of the input, as when the terminal itself goes away.
+      if (errno == EBADF && openForWritingOnly(fd_)) return 0;
       throw Failure(failure::keyboardIo);
     }
   }
