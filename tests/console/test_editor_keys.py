@@ -15,6 +15,7 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import termios
 import time
 import unittest
 
@@ -578,6 +579,30 @@ class EndOfInput(TerminalTestCase):
         self.expect_screen(pane, BANNER + [NAME_PROMPT + "a?????????c"])
         pane.keys("Enter")
         pane.wait_for_text("UNABLE TO OPEN")
+        self.expect_ending(pane)
+
+
+class SettingsWhileAQuestionWaits(TerminalTestCase):
+    def test_the_terminal_hands_on_every_key_as_it_is_typed(self):
+        # While a question waits, the terminal neither edits, echoes nor acts
+        # on a key: none of the local modes below, and no flow control or
+        # translation of input. IEXTEN is among them: with it, BSD and macOS
+        # take Ctrl+V (and Ctrl+O) for themselves even outside canonical
+        # mode, which Linux does not, so no key shows it here.
+        local_off = ["ICANON", "ECHO", "ECHONL", "ISIG", "IEXTEN"]
+        input_off = ["IXON", "ICRNL", "INLCR", "IGNCR", "ISTRIP"]
+        pane = self.start()
+        for question, answer, next_prompt in (("the catalog name", "mycat", FIELD_PROMPT), ("the field", "1", WIDTH_PROMPT)):
+            pane.wait_for_keys_taken()
+            attributes = pane.terminal_attributes()
+            for flags, names in ((attributes[3], local_off), (attributes[0], input_off)):
+                for name in names:
+                    with self.subTest(question=question, flag=name):
+                        self.assertEqual(flags & getattr(termios, name), 0, f"{name} is on")
+            with self.subTest(question=question, flag="VMIN"):
+                self.assertEqual(attributes[6][termios.VMIN], 1)
+            self.answer(pane, answer, next_prompt)
+        pane.keys("C-c")
         self.expect_ending(pane)
 
 

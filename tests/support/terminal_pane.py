@@ -154,13 +154,18 @@ class Pane:
         Wine's console takes the terminal only when the program first asks it
         about input, which may come after the first prompt shows; a key typed
         before is echoed and edited by the terminal behind the console's back."""
+        local_modes = self.terminal_attributes()[3]
+        return local_modes & (termios.ICANON | termios.ECHO) == 0
+
+    def terminal_attributes(self):
+        """The pane terminal's settings as termios.tcgetattr gives them:
+        [iflag, oflag, cflag, lflag, ispeed, ospeed, cc], read from outside."""
         tty = self.tmux("display-message", "-p", "#{pane_tty}").strip()
         fd = os.open(tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
         try:
-            local_modes = termios.tcgetattr(fd)[3]
+            return termios.tcgetattr(fd)
         finally:
             os.close(fd)
-        return local_modes & (termios.ICANON | termios.ECHO) == 0
 
     def keys_read(self):
         """True when the program has read every key sent to the pane: none
