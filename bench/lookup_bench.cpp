@@ -21,6 +21,7 @@
 #include "constellation/boundary_search.h"
 #include "constellation/boundary_table.h"
 #include "constellation/lookup.h"
+#include "reference_search.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "constellation/boundary_search.h"
 #include "loaded_table.h"
+#include "reference_search.h"
 #include "constellation/boundary_table.h"
 
 namespace skymarks {

@@ -147,22 +147,6 @@ TableLimits tableLimits(const BoundaryTable& table) {
   return limits;
 }
 
-int referenceSearch(const BoundaryTable& table, float ra, float dec) {
-  for (int i = 1; i <= boundaryRowCount; ++i) {
-    // All three limits are worked out before the tests are made.
-    const RowLimits limits = rowLimits(boundaryRow(table, i));
-    if (rowClaims(limits, ra, dec)) return i;
-  }
-  return 0;
-}
-
-int convertedSearch(const TableLimits& limits, float ra, float dec) {
-  for (int i = 1; i <= boundaryRowCount; ++i) {
-    if (rowClaims(limits[static_cast<std::size_t>(i - 1)], ra, dec)) return i;
-  }
-  return 0;
-}
-
 // A row can claim a position only if its declination limit is <= the
 // position's declination, and whether it claims changes only at its limits.
 // So between two neighbouring declination limits and two neighbouring

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Three ways to find the first boundary row that claims a position, all giving
-// the same row for every pair of 32-bit floats:
-//  - the top-down search that converts each visited row's limits from its text,
-//  - the same search over limits converted once,
-//  - an index: a grid of cells between neighbouring limits, found by two
-//    independent searches (one for the declination band, one for the
-//    right-ascension column) over the sorted limits.
-// A result of 0 means that no row claims the position.
+// The first boundary row that claims a position, found by an index: a grid of
+// cells between neighbouring limits, found by two independent searches (one
+// for the declination band, one for the right-ascension column) over the
+// sorted limits. It gives the row that the top-down search of the rules
+// (every row from the top, its limits converted from its text) gives, for
+// every pair of 32-bit floats; the tests hold it to that search
+// (tests/support/reference_search.h). A result of 0 means that no row claims
+// the position.
 #pragma once
 
 #include <array>
@@ -39,13 +39,6 @@ TableLimits tableLimits(const BoundaryTable& table);
 inline bool rowClaims(const RowLimits& limits, float ra, float dec) {
   return limits.raLow <= ra && limits.raHigh > ra && limits.decLow <= dec;
 }
-
-/// The first row (1 to 358) that claims the position, converting the limits of
-/// every row it visits from the row's text; 0 when none does.
-int referenceSearch(const BoundaryTable& table, float ra, float dec);
-
-/// The same search over limits converted once.
-int convertedSearch(const TableLimits& limits, float ra, float dec);
 
 /// A search over sorted floats laid out as a tree of 16-key blocks: level 0
 /// holds the keys, each level above holds the last key of every block below,

@@ -5,6 +5,7 @@
 #include "constellation/boundary_search.h"
 #include "text/bit_cast.h"
 #include "loaded_table.h"
+#include "reference_search.h"
 
 #include <gtest/gtest.h>
 

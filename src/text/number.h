@@ -2,10 +2,18 @@
 // Numeric conversions: the number at the start of a text, computed in the
 // extended format (64-bit significand, round to nearest even), and the two
 // conversions every stored number and every computed column pass through.
+//
+// The number of a text is read by the rules, step by step (the careful
+// reading, number_steps.cpp); the usual texts are read quicker to the very
+// same value, bit for bit (the quick readings, number_quick.cpp), and
+// number.cpp chooses between them. The extended format has two back ends:
+// long double where that is the format (number_long_double.cpp), else the
+// software one (soft_extended.h, number_soft.cpp).
 #pragma once
 
 #include <cfloat>
 #include <cstdint>
+#include <optional>
 
 #include "text/text.h"
 
@@ -34,10 +42,15 @@ using WholeNumber = std::int16_t;
 /// "&B". 0 when there is none. Never fails.
 Extended parseNumber(TextView text);
 
-/// The same value, read by the rules step by step for every form: the
-/// reference that parseNumber's quick reading of the usual decimal number is
-/// checked against.
+/// The same value, read by the rules step by step for every form: what
+/// parseNumber gives for a text that no quick reading takes, and the
+/// reference the quick readings are checked against.
 Extended parseNumberReference(TextView text);
+
+/// The quick reading of the usual decimal number (blanks, a sign, at most 18
+/// digits with at most one point, no exponent) in one pass: the value the
+/// rules give, or nothing for a text it leaves to them.
+std::optional<Extended> quickNumber(TextView text);
 
 /// `value` rounded to the nearest 32-bit float, ties to even. Raises 6 when
 /// the rounded magnitude passes the largest 32-bit float.
@@ -46,6 +59,12 @@ float toSingle(Extended value);
 /// The stored value of the number in the `length` columns of `text` from
 /// column `start` on: toSingle(parseNumber(sliceText(text, start, length))).
 float singleAt(TextView text, int start, int length);
+
+/// The quick reading of a catalog position's columns (blanks, a sign, at most
+/// 8 digits with at most one point), 16 bytes at a time where the processor
+/// compares them so (SSE2): what singleAt stores, or nothing for columns it
+/// leaves to parseNumber.
+std::optional<float> quickSingleAt(TextView text, int start, int length);
 
 /// `value` rounded to the nearest whole number, ties to even. Raises 6 outside
 /// -32,768 to 32,767.
