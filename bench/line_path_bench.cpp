@@ -41,7 +41,7 @@ std::vector<CatalogLine> randomLines(size_t count) {
 void convertLines(benchmark::State& state, const char* overwritePrefix) {
   BoundaryTable table;
   loadBoundaryTable(table);
-  ConstellationLookup lookup = makeConstellationLookup(table);
+  const ConstellationLookup lookup = makeConstellationLookup(table, boundaryEquinox());
   ConversionOptions options;
   options.fieldColumn = 1;
   options.nameWidth = 12;

@@ -2,8 +2,8 @@
 // One constellation lookup on random sky positions: the top-down search that
 // converts each visited row's limits from its text, the same search over
 // limits converted once, the index, and the whole lookup of a catalog line
-// (position columns parsed, index searched, match text set), also with the
-// position precessed from J2000.0 first.
+// (position columns parsed, index searched, the row's names handed on), also
+// with the position precessed from J2000.0 first.
 //
 // The ...OneAfterAnother entries pick each position by the answer for the one
 // before, so lookups cannot overlap: they measure the delay of one lookup, as
@@ -115,53 +115,31 @@ std::vector<Text> catalogLines() {
   return lines;
 }
 
-void lookUpCatalogLine(benchmark::State& state) {
-  ConstellationLookup lookup = makeConstellationLookup(loadedTable());
+// The whole lookup of each line, for a catalog of `equinox`.
+void lookUpCatalogLine(benchmark::State& state, const char* equinox) {
+  const ConstellationLookup lookup = makeConstellationLookup(loadedTable(), *parseEquinox(equinox));
   const std::vector<Text> lines = catalogLines();
   std::size_t i = 0;
   for (auto _ : state) {
-    lookUpConstellation(lookup, lines[i++ & (positionCount - 1)]);
-    benchmark::DoNotOptimize(lookup.matchText.data());
+    const Constellation found = lookUpConstellation(lookup, lines[i++ & (positionCount - 1)]);
+    benchmark::DoNotOptimize(found.name.data());
   }
 }
-BENCHMARK(lookUpCatalogLine);
+BENCHMARK_CAPTURE(lookUpCatalogLine, atB1875, "B1875");
+BENCHMARK_CAPTURE(lookUpCatalogLine, precessedFromJ2000, "J2000");
 
-void lookUpCatalogLinePrecessed(benchmark::State& state) {
-  ConstellationLookup lookup = makeConstellationLookup(loadedTable());
-  lookup.precession = precessionMatrix(2451545.0, 2405889.258550475);  // J2000.0 to B1875.0
+void lookUpCatalogLineOneAfterAnother(benchmark::State& state, const char* equinox) {
+  const ConstellationLookup lookup = makeConstellationLookup(loadedTable(), *parseEquinox(equinox));
   const std::vector<Text> lines = catalogLines();
   std::size_t i = 0;
   for (auto _ : state) {
-    lookUpConstellation(lookup, lines[i++ & (positionCount - 1)]);
-    benchmark::DoNotOptimize(lookup.matchText.data());
-  }
-}
-BENCHMARK(lookUpCatalogLinePrecessed);
-
-void lookUpCatalogLineOneAfterAnother(benchmark::State& state) {
-  ConstellationLookup lookup = makeConstellationLookup(loadedTable());
-  const std::vector<Text> lines = catalogLines();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    lookUpConstellation(lookup, lines[i & (positionCount - 1)]);
-    i += 1 + static_cast<std::size_t>(lookup.matchText[1] & 1);
+    const Constellation found = lookUpConstellation(lookup, lines[i & (positionCount - 1)]);
+    i += 1 + static_cast<std::size_t>(found.abbreviation[1] & 1);
   }
   benchmark::DoNotOptimize(i);
 }
-BENCHMARK(lookUpCatalogLineOneAfterAnother);
-
-void lookUpCatalogLinePrecessedOneAfterAnother(benchmark::State& state) {
-  ConstellationLookup lookup = makeConstellationLookup(loadedTable());
-  lookup.precession = precessionMatrix(2451545.0, 2405889.258550475);
-  const std::vector<Text> lines = catalogLines();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    lookUpConstellation(lookup, lines[i & (positionCount - 1)]);
-    i += 1 + static_cast<std::size_t>(lookup.matchText[1] & 1);
-  }
-  benchmark::DoNotOptimize(i);
-}
-BENCHMARK(lookUpCatalogLinePrecessedOneAfterAnother);
+BENCHMARK_CAPTURE(lookUpCatalogLineOneAfterAnother, atB1875, "B1875");
+BENCHMARK_CAPTURE(lookUpCatalogLineOneAfterAnother, precessedFromJ2000, "J2000");
 
 void buildIndex(benchmark::State& state) {
   const TableLimits limits = tableLimits(loadedTable());

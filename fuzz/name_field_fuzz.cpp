@@ -31,10 +31,8 @@ constexpr size_t fieldWidth = 12;
 }
 
 skymarks::BoundaryTable table;
-// Built once: the index is the same for every run. The program's lookup, and
-// a shadow that is looked up exactly when the rules say the program must.
+// Built once: the index is the same for every run.
 skymarks::ConstellationLookup* lookup = nullptr;
-skymarks::ConstellationLookup* shadow = nullptr;
 
 // A prefix for the options: empty, 12 blanks, arbitrary bytes, or a piece of
 // the line from the field on (so that it matches now and then).
@@ -70,26 +68,26 @@ void writeOver(Text& line, int column, TextView text) {
   }
 }
 
-// The rules, side by side with the program: the expected copy of `line`.
-// `shadow` is looked up exactly when the program must look up.
-Text expectedUpdate(const Text& line, const ConversionOptions& options, skymarks::ConstellationLookup& shadow) {
+// The rules, side by side with the program: the expected copy of `line`,
+// looked up exactly when the rules say the program must look up (a lookup
+// that is not made cannot fail).
+Text expectedUpdate(const Text& line, const ConversionOptions& options) {
   const int column = options.fieldColumn;
   const bool blank = columnsFrom(line, column, fieldWidth) == TextView("            ");
   const bool overwrite = blank || columnsFrom(line, column, options.overwritePrefix.size()) == options.overwritePrefix;
   Text result = line;
   if (overwrite) {
-    skymarks::lookUpConstellation(shadow, line);
-    const TextView match = shadow.matchText;
+    const skymarks::Constellation found = skymarks::lookUpConstellation(*lookup, line);
+    if (found.abbreviation.size() != 3 || found.name.size() != fieldWidth) fail("a lookup's answer of another size");
     if (options.nameWidth == 3) {
-      writeOver(result, column, match.substr(0, std::min<size_t>(3, match.size())));
+      writeOver(result, column, found.abbreviation);
       writeOver(result, column + 3, "         ");
     } else {
-      writeOver(result, column, match.size() > 4 ? match.substr(4, fieldWidth) : TextView());
+      writeOver(result, column, found.name);
     }
   } else if (!options.suffixPrefix.empty() &&
              columnsFrom(line, column, options.suffixPrefix.size()) == options.suffixPrefix) {
-    skymarks::lookUpConstellation(shadow, line);
-    writeOver(result, column + 9, TextView(shadow.matchText).substr(0, std::min<size_t>(3, shadow.matchText.size())));
+    writeOver(result, column + 9, skymarks::lookUpConstellation(*lookup, line).abbreviation);
   }
   return result;
 }
@@ -98,13 +96,12 @@ Text expectedUpdate(const Text& line, const ConversionOptions& options, skymarks
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   skymarks::loadBoundaryTable(table);
-  lookup = new skymarks::ConstellationLookup(skymarks::makeConstellationLookup(table));
-  shadow = new skymarks::ConstellationLookup(*lookup);
+  lookup = new skymarks::ConstellationLookup(skymarks::makeConstellationLookup(table, skymarks::boundaryEquinox()));
   return 0;
 }
 
 // Input: the options, then up to eight lines of one run, which share the
-// lookup and its match text as the lines of a run do.
+// lookup as the lines of a run do.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
   ConversionOptions options;
@@ -114,16 +111,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.overwritePrefix = choosePrefix(input, firstLine, options.fieldColumn);
   options.suffixPrefix = choosePrefix(input, firstLine, options.fieldColumn);
 
-  lookup->matchText.clear();  // a new run: nothing looked up yet
   for (int n = 0; n < 8 && (n == 0 || input.remaining_bytes() > 0); ++n) {
     const CatalogLine line = n == 0 ? firstLine : input.ConsumeRandomLengthString(200);
     const CatalogLine lineBefore = line;
 
-    shadow->matchText = lookup->matchText;
     int expectedFailure = 0;
     Text expected;
     try {
-      expected = expectedUpdate(line, options, *shadow);
+      expected = expectedUpdate(line, options);
     } catch (const Failure& f) {
       expectedFailure = f.number;
     }
@@ -148,7 +143,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if ((i < from || i >= from + fieldWidth) && updated[i] != line[i]) fail("a column outside the field changed");
     }
     if (updated != expected) fail("the field was not written as the rules say");
-    if (lookup->matchText != shadow->matchText) fail("looked up when nothing was to be written, or not when it was");
   }
   return 0;
 }

@@ -40,7 +40,8 @@ bool startsWithAt(TextView line, int column, TextView prefix) {
 
 }  // namespace
 
-bool writeNameField(LineInBlock line, const ConversionOptions& options, ConstellationLookup& lookup) {
+std::optional<Constellation> writeNameField(LineInBlock line, const ConversionOptions& options,
+                                            const ConstellationLookup& lookup) {
   const TextView lineAsRead(line.data(), line.size());
   const int column = options.fieldColumn;
 
@@ -48,29 +49,28 @@ bool writeNameField(LineInBlock line, const ConversionOptions& options, Constell
   // when nothing was typed) or is blank; nothing typed decides at once.
   const bool overwrite = startsWithAt(lineAsRead, column, options.overwritePrefix) || blankFieldAt(lineAsRead, column);
   if (overwrite) {
-    lookUpConstellation(lookup, lineAsRead);
-    const TextView match = lookup.matchText;
+    const Constellation found = lookUpConstellation(lookup, lineAsRead);
     if (options.nameWidth == abbreviationLength) {
-      overlayText(line, column, abbreviationLength, sliceText(match, matchAbbreviationColumn, abbreviationLength));
+      overlayText(line, column, abbreviationLength, found.abbreviation);
       overlayText(line, columnAfter(column, abbreviationLength), textLength(afterAbbreviation), afterAbbreviation);
     } else {
-      overlayText(line, column, nameFieldWidth, sliceText(match, matchNameColumn, constellationNameLength));
+      overlayText(line, column, nameFieldWidth, found.name);
     }
-    return true;
+    return found;
   }
 
   if (textLength(options.suffixPrefix) > 0 && startsWithAt(lineAsRead, column, options.suffixPrefix)) {
-    lookUpConstellation(lookup, lineAsRead);
+    const Constellation found = lookUpConstellation(lookup, lineAsRead);
     // The field's last three columns.
     overlayText(line, columnAfter(column, nameFieldWidth - abbreviationLength), abbreviationLength,
-                sliceText(lookup.matchText, matchAbbreviationColumn, abbreviationLength));
-    return true;
+                found.abbreviation);
+    return found;
   }
-  return false;
+  return std::nullopt;
 }
 
 void updateNameField(const CatalogLine& lineAsRead, const ConversionOptions& options,
-                     ConstellationLookup& lookup, CatalogLine& updated) {
+                     const ConstellationLookup& lookup, CatalogLine& updated) {
   updated = lineAsRead;
   writeNameField(updated, options, lookup);
 }

@@ -3,6 +3,8 @@
 // constellation, and writing the abbreviation or the name into it.
 #pragma once
 
+#include <optional>
+
 #include "catalog/line_reader.h"
 #include "catalog/conversion_options.h"
 #include "constellation/lookup.h"
@@ -13,12 +15,14 @@ namespace skymarks {
 /// that field's columns can change, and the length never changes. Looks up
 /// at most once, and only when it writes, before anything is written (the
 /// position read is the line's as read). Raises only what the lookup raises,
-/// and then leaves the line unchanged. True when it looked up (and wrote).
-bool writeNameField(LineInBlock line, const ConversionOptions& options, ConstellationLookup& lookup);
+/// and then leaves the line unchanged. Gives the constellation it wrote, or
+/// nothing when it kept the field (and did not look up).
+std::optional<Constellation> writeNameField(LineInBlock line, const ConversionOptions& options,
+                                            const ConstellationLookup& lookup);
 
 /// Sets `updated` to a copy of `lineAsRead` whose chosen name field is
 /// written as writeNameField writes it.
 void updateNameField(const CatalogLine& lineAsRead, const ConversionOptions& options,
-                     ConstellationLookup& lookup, CatalogLine& updated);
+                     const ConstellationLookup& lookup, CatalogLine& updated);
 
 }  // namespace skymarks

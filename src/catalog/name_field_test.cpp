@@ -35,7 +35,7 @@ class NameField : public ::testing::Test {
  protected:
   void SetUp() override {
     loadBoundaryTable(table);
-    lookup = makeConstellationLookup(table);
+    lookup = makeConstellationLookup(table, boundaryEquinox());
   }
   std::string update(const std::string& line, const ConversionOptions& o) {
     std::string updated = "stale content";

@@ -17,15 +17,15 @@ using BoundaryRow = Text;
 
 /// The columns of a row: three limits of 8 characters (the right-ascension
 /// limits in degrees, the declination limit in degrees) with a comma after
-/// each, then the abbreviation, a comma and the 12-character name, which
-/// together are what a lookup hands on. Column 1, before the lower
+/// each, then the 3-character abbreviation, a comma and the 12-character name
+/// (through column 44), which a lookup hands on. Column 1, before the lower
 /// right-ascension limit, is a blank in every row.
 constexpr int rowLimitWidth = 8;
 constexpr int rowRaLowColumn = 2;
 constexpr int rowRaHighColumn = 11;
 constexpr int rowDecLowColumn = 20;
-constexpr int rowMatchColumn = 29;
-constexpr int rowMatchLength = 16;  // "Abb,Name        ", through column 44
+constexpr int rowAbbreviationColumn = 29;
+constexpr int rowNameColumn = 33;
 
 /// The 358 rows, index 1 to 358 (rows[0] is index 1). Empty until loaded.
 struct BoundaryTable {

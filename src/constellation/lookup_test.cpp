@@ -26,10 +26,20 @@ Text catalogLine(const std::string& ra, const std::string& dec) {
   return line;
 }
 
-std::string matchFor(TextView line) {
-  ConstellationLookup lookup = makeConstellationLookup(loadedTable());
-  lookUpConstellation(lookup, line);
-  return lookup.matchText;
+const ConstellationLookup& plainLookup() {
+  static const ConstellationLookup lookup = makeConstellationLookup(loadedTable(), boundaryEquinox());
+  return lookup;
+}
+
+// The answer as the row writes it: "Abb,Name        ".
+std::string matchOf(const Constellation& found) {
+  EXPECT_EQ(found.abbreviation.size(), 3u);
+  EXPECT_EQ(found.name.size(), 12u);
+  return std::string(found.abbreviation) + "," + std::string(found.name);
+}
+
+std::string matchFor(TextView line, const ConstellationLookup& lookup = plainLookup()) {
+  return matchOf(lookUpConstellation(lookup, line));
 }
 
 TEST(ConstellationLookup, PositionsAtAndBesideLimits) {
@@ -92,19 +102,13 @@ TEST(ConstellationLookup, PrecessedPositions) {
       {"5", "-90.00001", blanks, blanks},
       {"", "", pisces, "Psc,Pisces      "},
   };
-  const ConstellationLookup plain = makeConstellationLookup(loadedTable());
-  ConstellationLookup precessing = plain;
-  precessing.precession = precessionMatrix(2451545.0, 2405889.258550475);
+  const ConstellationLookup asItStands = makeConstellationLookup(loadedTable(), *parseEquinox("B1875"));
+  const ConstellationLookup precessed = makeConstellationLookup(loadedTable(), *parseEquinox("J2000"));
   for (const auto& c : cases) {
-    ConstellationLookup asItStands = plain;
-    ConstellationLookup precessed = precessing;
-    lookUpConstellation(asItStands, catalogLine(c.ra, c.dec));
-    lookUpConstellation(precessed, catalogLine(c.ra, c.dec));
-    EXPECT_EQ(asItStands.matchText, c.asItStands) << c.ra << " " << c.dec;
-    EXPECT_EQ(precessed.matchText, c.precessed) << c.ra << " " << c.dec;
+    EXPECT_EQ(matchFor(catalogLine(c.ra, c.dec), asItStands), c.asItStands) << c.ra << " " << c.dec;
+    EXPECT_EQ(matchFor(catalogLine(c.ra, c.dec), precessed), c.precessed) << c.ra << " " << c.dec;
   }
   // A position too large for 32 bits fails as it does without precession.
-  ConstellationLookup precessed = precessing;
   EXPECT_THROW(lookUpConstellation(precessed, catalogLine("1E39", "0")), Failure);
 }
 
@@ -123,7 +127,7 @@ TEST(ConstellationLookup, LineWithoutPositionIsLookedUpAtZeroZero) {
 }
 
 // No row claims these; the line gets blanks, never the constellation that an
-// earlier line left in the match text.
+// earlier line was given.
 TEST(ConstellationLookup, UnclaimedPositionGivesBlanksAfterAnEarlierMatch) {
   const struct {
     const char* ra;
@@ -133,32 +137,30 @@ TEST(ConstellationLookup, UnclaimedPositionGivesBlanksAfterAnEarlierMatch) {
       {"12", "-90.00001"}, {"0", "-1E38"},
   };
   for (const auto& u : unclaimed) {
-    ConstellationLookup lookup = makeConstellationLookup(loadedTable());
-    lookUpConstellation(lookup, catalogLine(u.ra, u.dec));
-    EXPECT_EQ(lookup.matchText, blanks) << u.ra << " " << u.dec << " as the first lookup";
-    lookUpConstellation(lookup, catalogLine("9.1666666", "75"));
-    ASSERT_EQ(lookup.matchText, "Dra,Draco       ");
-    lookUpConstellation(lookup, catalogLine(u.ra, u.dec));
-    EXPECT_EQ(lookup.matchText, blanks) << u.ra << " " << u.dec << " after a match";
+    const ConstellationLookup lookup = makeConstellationLookup(loadedTable(), boundaryEquinox());
+    EXPECT_EQ(matchFor(catalogLine(u.ra, u.dec), lookup), blanks) << u.ra << " " << u.dec << " as the first lookup";
+    ASSERT_EQ(matchFor(catalogLine("9.1666666", "75"), lookup), "Dra,Draco       ");
+    EXPECT_EQ(matchFor(catalogLine(u.ra, u.dec), lookup), blanks) << u.ra << " " << u.dec << " after a match";
   }
 }
 
-TEST(ConstellationLookup, PositionTooLargeForASingleFailsWithSixAndKeepsTheMatch) {
+// The failure leaves the lookup as it was: the next line is looked up as
+// before.
+TEST(ConstellationLookup, PositionTooLargeForASingleFailsWithSix) {
   const struct {
     const char* ra;
     const char* dec;
   } tooLarge[] = {{"1E39", "0"}, {"-1E39", "0"}, {"12", "1E39"}, {"12", "-3.5E38"}};
   for (const auto& t : tooLarge) {
-    ConstellationLookup lookup = makeConstellationLookup(loadedTable());
-    EXPECT_EQ(lookup.matchText, "");
-    lookUpConstellation(lookup, catalogLine("5", "88"));
+    const ConstellationLookup lookup = makeConstellationLookup(loadedTable(), boundaryEquinox());
+    EXPECT_EQ(matchFor(catalogLine("5", "88"), lookup), ursaMinor);
     try {
       lookUpConstellation(lookup, catalogLine(t.ra, t.dec));
       ADD_FAILURE() << t.ra << " " << t.dec << " did not fail";
     } catch (const Failure& failure) {
       EXPECT_EQ(failure.number, 6) << t.ra << " " << t.dec;
     }
-    EXPECT_EQ(lookup.matchText, ursaMinor) << t.ra << " " << t.dec;
+    EXPECT_EQ(matchFor(catalogLine("5", "88"), lookup), ursaMinor) << t.ra << " " << t.dec;
   }
 }
 

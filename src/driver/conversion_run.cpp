@@ -92,14 +92,7 @@ void convertLines(Run& run, const ConversionOptions& options) {
   std::vector<LineInBlock> lines;
   underReport(FailureReport::readFailure, [&] { lines.resize(batchLines); });
   ConstellationLookup lookup;
-  underReport(FailureReport::writeFailure, [&] {
-    lookup = makeConstellationLookup(run.table);
-    // The positions of a catalog of another equinox are brought to the
-    // table's B1875.0 by one rotation, made once here.
-    if (!isBoundaryEquinox(run.equinox)) {
-      lookup.precession = precessionMatrix(julianDate(run.equinox), julianDate(boundaryEquinox()));
-    }
-  });
+  underReport(FailureReport::writeFailure, [&] { lookup = makeConstellationLookup(run.table, run.equinox); });
   for (bool atEnd = false; !atEnd;) {
     std::exception_ptr readFailed;
     size_t read = 0;

@@ -132,10 +132,7 @@ OptionsRunEnding optionsRun(FileSystem& files, const OptionsRunRequest& request,
     }
     gatherLines(output);
     const ConversionOptions conversion = conversionOptions(request.options);
-    ConstellationLookup lookup = makeConstellationLookup(table);
-    if (!isBoundaryEquinox(request.options.equinox)) {
-      lookup.precession = precessionMatrix(julianDate(request.options.equinox), julianDate(boundaryEquinox()));
-    }
+    const ConstellationLookup lookup = makeConstellationLookup(table, request.options.equinox);
 
     for (;;) {
       phase = RunPhase::readLine;
@@ -144,18 +141,18 @@ OptionsRunEnding optionsRun(FileSystem& files, const OptionsRunRequest& request,
       ++summary.linesRead;
 
       phase = RunPhase::convertLine;
-      const bool written = writeNameField(line, conversion, lookup);
+      const std::optional<Constellation> written = writeNameField(line, conversion, lookup);
       const TextView text(line.data(), line.size());
       LineOutcome outcome;
       if (written) {
         ++summary.fieldsWritten;
-        ++summary.byRow[static_cast<size_t>(lookup.claimedRow)];
+        ++summary.byRow[static_cast<size_t>(written->row)];
         // Row 1 claims the pole and beyond it with blanks; none claims a
         // right ascension outside 0 to 24 or a declination below -90.
-        if (lookup.claimedRow <= 1) ++summary.offTheSphere;
+        if (written->row <= 1) ++summary.offTheSphere;
         if (positionUnreadable(text)) ++summary.unreadable;
-        outcome.what = lookup.claimedRow <= 1 ? LineOutcome::What::offTheSphere : LineOutcome::What::written;
-        outcome.row = lookup.claimedRow;
+        outcome.what = written->row <= 1 ? LineOutcome::What::offTheSphere : LineOutcome::What::written;
+        outcome.row = written->row;
       } else {
         ++summary.fieldsKept;
       }
@@ -243,8 +240,8 @@ Text summaryTable(const OptionsRunEnding& ending, const BoundaryTable& table) {
   std::vector<std::pair<Text, long long>> constellations;
   for (int index = 2; index <= boundaryRowCount; ++index) {
     const long long count = summary.byRow[static_cast<size_t>(index)];
-    const BoundaryRow& boundary = boundaryRow(table, index);
-    const Text label = boundary.substr(rowMatchColumn - 1, 3) + " " + boundary.substr(rowMatchColumn + 3, 12);
+    const Constellation named = rowConstellation(table, index);
+    const Text label = Text(named.abbreviation) + " " + Text(named.name);
     bool found = false;
     for (auto& [name, lines] : constellations) {
       if (name == label) {

@@ -2,6 +2,7 @@
 #include "driver/page_conversion.h"
 
 #include "constellation/boundary_table.h"
+#include "constellation/lookup.h"
 
 namespace skymarks {
 
@@ -57,8 +58,8 @@ PageOutcome convertForPage(TextView fileName, const PageOptions& options, FileSy
   std::vector<ConstellationCount> all;
   for (int index = 2; index <= boundaryRowCount; ++index) {
     const long long lines = ending.summary.byRow[static_cast<size_t>(index)];
-    const BoundaryRow& row = boundaryRow(table, index);
-    const Text abbreviation = row.substr(rowMatchColumn - 1, 3);
+    const Constellation named = rowConstellation(table, index);
+    const Text abbreviation(named.abbreviation);
     bool counted = false;
     for (ConstellationCount& count : all) {
       if (count.abbreviation == abbreviation) {
@@ -66,7 +67,7 @@ PageOutcome convertForPage(TextView fileName, const PageOptions& options, FileSy
         counted = true;
       }
     }
-    if (!counted) all.push_back({abbreviation, row.substr(rowMatchColumn + 3, 12), lines});
+    if (!counted) all.push_back({abbreviation, Text(named.name), lines});
   }
   for (ConstellationCount& count : all)
     if (count.lines > 0) outcome.counts.push_back(std::move(count));
