@@ -6,6 +6,9 @@
 
 namespace skymarks {
 
+static_assert(rowAbbreviationColumn + abbreviationLength < rowNameColumn);
+static_assert(rowNameColumn + constellationNameLength - 1 == boundaryRowLength);
+
 ConstellationLookup makeConstellationLookup(const BoundaryTable& table, const Equinox& equinox) {
   ConstellationLookup lookup;
   lookup.table_ = &table;
@@ -27,8 +30,12 @@ SinglePosition lookupPosition(const ConstellationLookup& lookup, TextView lineAs
 
 Constellation rowConstellation(const BoundaryTable& table, int index) {
   const TextView row = boundaryRow(table, index);
-  return {sliceText(row, rowAbbreviationColumn, abbreviationLength),
-          sliceText(row, rowNameColumn, constellationNameLength), index};
+  // Every row of a loaded table has its 44 characters, so the names are
+  // taken from their columns as they stand, without sliceText's tests of the
+  // row's length, which cost 4 ns a line (30 ns against 34 for a line whose
+  // field is written, bench/line_path_bench).
+  return {TextView(row.data() + (rowAbbreviationColumn - 1), abbreviationLength),
+          TextView(row.data() + (rowNameColumn - 1), constellationNameLength), index};
 }
 
 Constellation lookUpConstellation(const ConstellationLookup& lookup, TextView lineAsRead) {
