@@ -77,7 +77,10 @@ FloatSearch addFloatSearch(std::vector<float>& keys, std::vector<float> level) {
 
 // The number of the 16 keys of a block that are <= x. The keys ascend, so
 // those <= x come first and the count is the run of ones at the bottom of the
-// comparison mask.
+// comparison mask. Measured (bench/lookup_bench), the SSE2 count makes the
+// whole lookup of a line 2 ns quicker than the count key by key (27.1 ns
+// against 29.1), though the search alone, repeated in a loop whose branches
+// the processor learns, is quicker key by key (3.4 ns against 5.0).
 #if defined(__SSE2__)
 // Each comparison gives 4 lanes of all ones or all zeros; packing them with
 // saturation keeps them so, down to one byte a key, and one movemask takes

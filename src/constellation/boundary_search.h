@@ -7,6 +7,13 @@
 // every pair of 32-bit floats; the tests hold it to that search
 // (tests/support/reference_search.h). A result of 0 means that no row claims
 // the position.
+//
+// What it buys, measured with bench/lookup_bench (x86-64, Release, the best
+// of five runs on one core, January 2027): 5 ns a search (16 ns each waiting
+// for the one before) against 103 to 108 ns for the top-down search over
+// limits converted once, and about 5 us for the rules' search that converts
+// each row's limits from its text. The whole lookup of a line, its position
+// texts read, takes 27 ns; its write costs 600 to 900 ns.
 #pragma once
 
 #include <array>
@@ -51,6 +58,9 @@ inline bool rowClaims(const RowLimits& limits, float ra, float dec) {
 /// x (a function of x that never decreases) tells how many keys lie in the
 /// buckets below, all of them below x; those in the buckets above are above
 /// x; and those in x's own bucket lie in the one block that starts there.
+/// Measured (bench/lookup_bench), the buckets buy little: 5.0 ns a search
+/// against 5.8 through the levels, 16.4 against 15.7 each waiting for the one
+/// before, and nothing a whole lookup shows (27.1 ns a line against 27.0).
 struct FloatSearch {
   static constexpr int blockSize = 16;
   static constexpr int maxLevels = 4;

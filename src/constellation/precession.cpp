@@ -61,7 +61,10 @@ struct SineCosine {
 // the rest r, within half a step (0.0246 rad), is added by the series of
 // sine and cosine to r^7 and r^6 (the first terms left out are below 1e-17):
 // sin(k + r) = sin k cos r + cos k sin r. Faster than the library's sincos
-// and as accurate here.
+// and as accurate here: with atanOfRatio below, rotatePosition takes 23 ns
+// against 38 with the library's sin, cos, atan2 and asin (bench/precession_bench,
+// x86-64, Release, January 2027), 15 ns a line of a catalog precessed with
+// --equinox, whose write costs 600 to 900 ns.
 SineCosine sineCosine(double units, double step, double radiansPerUnit) {
   const double steps = std::nearbyint(units * (1 / step));  // a reciprocal known when compiled
   if (!(std::fabs(steps) < 1e15)) return {std::nan(""), std::nan("")};  // no angle: not a number, or too large

@@ -3,6 +3,13 @@
 // catalog position's columns 16 bytes at a time. Each takes only the texts it
 // reads to the very value of the rules and declines every other one, which
 // the careful reading (number_steps.cpp) then reads.
+//
+// What they buy, measured with bench/number_bench (x86-64, Release, long
+// double, the best of five runs on one core, January 2027): both position
+// texts of a line take 16 ns by singleAt, 25 ns by the one-pass reading of
+// the sliced columns, and 36 ns by the careful reading. So about 20 ns a
+// line, against the 600 to 900 ns that the line's write costs on the same
+// machine (copy_floor, bench/pair_bench.py).
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -46,7 +53,7 @@ constexpr QuickDivisors quickDivisors = makeQuickDivisors();
 // of the rules is minus the number of digits after the point, since e is 0
 // and d - p counts exactly the digits after the point. So the one operation
 // of the rules, M divided by the exact 10^-k (or M itself for k = 0), is the
-// one made here.
+// one made here. About 5 ns a number quicker than the careful reading.
 std::optional<Extended> quickNumber(TextView text) {
   const char* p = text.data();
   const char* const end = p + text.size();
@@ -129,7 +136,8 @@ std::uint32_t eightDigits(std::uint64_t values) {
 // columns) is declined. The whole digits and the digits after the point are
 // each read as the word that ends with them, so they come right-aligned, and
 // put side by side without the point: M of the rules, and k is minus the
-// digits after the point, as in quickNumber.
+// digits after the point, as in quickNumber. About 4.5 ns a number quicker
+// than quickNumber on the sliced columns.
 std::optional<float> quickSingleAt(TextView text, int start, int length) {
   if (start <= 8 || length < 1 || length > laneCount) return std::nullopt;
   const std::size_t columnsEnd = static_cast<std::size_t>(start - 1) + static_cast<std::size_t>(length);
