@@ -13,7 +13,7 @@
 // for the one before) against 103 to 108 ns for the top-down search over
 // limits converted once, and about 5 us for the rules' search that converts
 // each row's limits from its text. The whole lookup of a line, its position
-// texts read, takes 27 ns; its write costs 600 to 900 ns.
+// texts read, takes 27 ns; its write costs 600 to 900 ns in the dialog's run.
 #pragma once
 
 #include <array>

@@ -64,7 +64,7 @@ struct SineCosine {
 // and as accurate here: with atanOfRatio below, rotatePosition takes 23 ns
 // against 38 with the library's sin, cos, atan2 and asin (bench/precession_bench,
 // x86-64, Release, January 2027), 15 ns a line of a catalog precessed with
-// --equinox, whose write costs 600 to 900 ns.
+// --equinox, whose write costs 600 to 900 ns in the dialog's run.
 SineCosine sineCosine(double units, double step, double radiansPerUnit) {
   const double steps = std::nearbyint(units * (1 / step));  // a reciprocal known when compiled
   if (!(std::fabs(steps) < 1e15)) return {std::nan(""), std::nan("")};  // no angle: not a number, or too large

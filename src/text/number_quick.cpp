@@ -8,8 +8,10 @@
 // double, the best of five runs on one core, January 2027): both position
 // texts of a line take 16 ns by singleAt, 25 ns by the one-pass reading of
 // the sliced columns, and 36 ns by the careful reading. So about 20 ns a
-// line, against the 600 to 900 ns that the line's write costs on the same
-// machine (copy_floor, bench/pair_bench.py).
+// line, against the 600 to 900 ns that the line's own write costs the
+// dialog's run on the same machine (copy_floor, bench/pair_bench.py), and
+// the 40 ns or so a line of the options' run costs besides, whose writes are
+// gathered (copy_floor --buffered, bench/pair_bench.py --options).
 #include <bit>
 #include <cstdint>
 #include <cstring>
