@@ -603,7 +603,7 @@ class SettingsWhileAQuestionWaits(TerminalTestCase):
                 self.assertEqual(attributes[6][termios.VMIN], 1)
             self.answer(pane, answer, next_prompt)
         pane.keys("C-c")
-        self.expect_ending(pane)
+        self.expect_ending(pane, BREAK_STATUS)
 
 
 class OutputRedirected(SampleFolder):
