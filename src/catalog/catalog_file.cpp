@@ -98,6 +98,22 @@ bool takeCatalogLineInBlock(SourceCatalog& source, LineInBlock& line) {
   return takeLineInBlock(source.reader, line);
 }
 
+LineBatch readLineBatch(SourceCatalog& source, std::span<LineInBlock> lines) {
+  LineBatch batch;
+  try {
+    for (; batch.count < lines.size(); ++batch.count) {
+      if (takeCatalogLineInBlock(source, lines[batch.count])) continue;
+      if (batch.count > 0) break;  // the lines held go first, before the file is read again
+      batch.atEnd = sourceAtEnd(source);
+      if (batch.atEnd) break;
+      lines[batch.count] = readCatalogLine(source);
+    }
+  } catch (...) {
+    batch.failure = std::current_exception();
+  }
+  return batch;
+}
+
 void writeCatalogLine(OutputCatalog& output, TextView line) {
   if (!output.file) throw Failure(failure::fileNotOpen);
   if (output.markFrom) writeMarkOnce(output);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
+#include <span>
 #include <memory>
 #include <string>
 
@@ -83,6 +85,20 @@ bool sourceAtEnd(SourceCatalog& source);
 /// Reads the next line of the source: a view into the reader's block, valid
 /// until the source is next read (readLine).
 LineInBlock readCatalogLine(SourceCatalog& source);
+
+/// Lines read a few at a time: `count` good lines, then what stopped the
+/// reading there: the end of the catalog, or a failure, which comes after
+/// the good lines.
+struct LineBatch {
+  size_t count = 0;
+  bool atEnd = false;
+  std::exception_ptr failure;
+};
+
+/// Reads into `lines` the lines the bytes already read hold whole, as many
+/// as fit; when they hold none, one line read from the file. The lines stay
+/// valid until the next batch. Raises nothing: a failure is the batch's.
+LineBatch readLineBatch(SourceCatalog& source, std::span<LineInBlock> lines);
 
 /// Reads the next line of the source when it lies whole in the bytes already
 /// read (takeLineInBlock); never reads from the file.

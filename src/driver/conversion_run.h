@@ -7,12 +7,11 @@
 
 #include "constellation/equinox.h"
 #include "driver/console.h"
+#include "driver/run_phase.h"
 #include "platform/file_system.h"
 
 namespace skymarks {
 
-/// The failure report in force: what a failure prints and how the run ends.
-enum class FailureReport { none, openFailure, writeFailure, readFailure };
 
 /// How a run ended.
 enum class RunEnd {

@@ -45,16 +45,6 @@ void closeQuietly(SourceCatalog& source, OutputCatalog& output) {
   }
 }
 
-// The file a failure in `phase` concerns.
-bool concernsOutput(RunPhase phase) {
-  return phase == RunPhase::openOutput || phase == RunPhase::writeOutput || phase == RunPhase::closeOutput;
-}
-
-bool concernsLine(RunPhase phase, int number) {
-  return (phase == RunPhase::readLine && number == failure::lineTooLong) ||
-         (phase == RunPhase::convertLine && number == failure::overflow);
-}
-
 }  // namespace
 
 Text catalogShownName(TextView catalog) {
@@ -67,38 +57,6 @@ Text outputOf(const OptionsRunRequest& request, TextView folderSeparators) {
   if (request.output) return *request.output;
   if (isStandardStream(request.catalog)) return Text(standardStreamName);
   return fileBeside(request.catalog, folderSeparators, outputCatalogName);
-}
-
-Text failureReason(RunPhase phase, int number) {
-  const bool output = concernsOutput(phase);
-  switch (number) {
-    case failure::lineTooLong:
-      return "longer than 32,750 characters";
-    case failure::overflow:
-      return phase == RunPhase::convertLine ? "a position too large for a 32-bit number" : "a number out of range";
-    case failure::fileNotFound:
-      return "no such file or folder";
-    case failure::badFileName:
-      return "not a name a file can have (a NUL, or too long)";
-    case failure::fileAccess:
-      if (phase == RunPhase::openCatalog) return "cannot be read: no permission, or not an ordinary file";
-      if (phase == RunPhase::openOutput)
-        return "cannot be written: no permission, not an ordinary file, the catalog itself, or another run "
-               "writes it";
-      break;
-    case failure::diskFull:
-      return "no space left: the file system took no more";
-    case failure::fileIo:
-      return output ? "the system could not write it" : "the system could not read it";
-    case failure::outOfMemory:
-      return "no memory left";
-    case failure::readPastEnd:
-    case failure::fileNotOpen:
-      return "failure " + std::to_string(number) + " of the program itself";
-    default:
-      break;
-  }
-  return (output ? "cannot be written: failure " : "cannot be read: failure ") + std::to_string(number);
 }
 
 Text failureLine(TextView file, long long lineNumber, TextView reason) {

@@ -12,6 +12,7 @@
 #include "constellation/boundary_table.h"
 #include "constellation/precession.h"
 #include "driver/run_options.h"
+#include "driver/run_phase.h"
 #include "platform/file_system.h"
 #include "text/text.h"
 
@@ -64,9 +65,6 @@ class RunObserver {
   virtual void line(const LineOutcome&) {}
 };
 
-/// Where an options' run stood when it failed.
-enum class RunPhase { openCatalog, openOutput, readLine, convertLine, writeOutput, closeCatalog, closeOutput };
-
 /// How an options' run ended.
 struct OptionsRunEnding {
   enum class How { completed, failed, stopped };
@@ -83,10 +81,6 @@ struct OptionsRunEnding {
 
 /// Runs one conversion as `request` asks, on `files`.
 OptionsRunEnding optionsRun(FileSystem& files, const OptionsRunRequest& request, RunObserver& observer);
-
-/// What went wrong, as the message says it after the file's name: for
-/// `failureNumber` in `phase`, without a line number.
-Text failureReason(RunPhase phase, int failureNumber);
 
 /// The line for standard error: "skymarks: FILE: line N: REASON", or
 /// without "line N: " when `lineNumber` is 0.
