@@ -120,6 +120,36 @@ class OptionsRun(FolderTestCase):
                 with open(self.path("CAT.VNX"), "rb") as f:
                     self.assertEqual(f.read(), CATALOG)
 
+    def test_the_dialogs_refusals_of_an_output_hold(self):
+        self.write("CAT.VNX", CATALOG)
+        cannot = "cannot be written: no permission, not an ordinary file, the catalog itself, or another run writes it"
+        # A device is no catalog to write.
+        if not UNDER_WINE:
+            for device in ("/dev/null", "/dev/full"):
+                with self.subTest(output=device):
+                    status, out, err = self.run_options(["--field=1", "--write=name", f"--output={device}", "CAT.VNX"])
+                    self.assertEqual((status, out, err), (1, b"", f"skymarks: {device}: {cannot}\n"))
+        # One writer at a time: a run that holds OUT.VNX (waiting on its
+        # input) keeps a second one out of it.
+        self.skip_under_node("node's file calls take no lock")
+        first = start_program(["--field=1", "--write=name", "--output=OUT.VNX", "-"], cwd=self.folder,
+                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            first.stdin.write(CATALOG)
+            first.stdin.flush()
+            deadline = time.monotonic() + 30
+            while not os.path.exists(self.path("OUT.VNX")) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            status, out, err = self.run_options(["--field=1", "--write=abbreviation", "--output=OUT.VNX", "CAT.VNX"])
+            self.assertEqual((status, out, err), (1, b"", f"skymarks: OUT.VNX: {cannot}\n"))
+        finally:
+            first.stdin.close()
+            self.assertEqual(first.wait(timeout=60), 0)
+            first.stdout.close()
+            first.stderr.close()
+        with open(self.path("OUT.VNX"), "rb") as f:
+            self.assertEqual(f.read(), self.dialog_output(("1", "F", "N", "N")))
+
     def test_a_usage_error_reads_and_writes_nothing(self):
         self.write("CAT.VNX", CATALOG)
         self.write("NEW.VNX", b"older\r\n")
