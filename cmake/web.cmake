@@ -17,18 +17,20 @@ set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH
 add_executable(skymarks_page ${CMAKE_SOURCE_DIR}/src/platform/web/page_entry.cpp)
 target_link_libraries(skymarks_page PRIVATE skymarks_core)
 target_link_options(skymarks_page PRIVATE -sENVIRONMENT=worker -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1
-                    -sEXPORTED_FUNCTIONS=_skymarks_convert_page,_malloc,_free
+                    -sEXPORTED_FUNCTIONS=_skymarks_convert_page,_skymarks_boundary_rows,_malloc,_free
                     -sEXPORTED_RUNTIME_METHODS=UTF8ToString
                     --js-library=${CMAKE_SOURCE_DIR}/web/page_library.js)
 set_property(TARGET skymarks_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page_library.js)
 
-# skymarks.html: the page with its worker and the core inside, one file.
+# skymarks.html: the page with its worker, the core and the sky chart inside, one file.
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/skymarks.html
   COMMAND ${CMAKE_COMMAND} -DPAGE=${CMAKE_SOURCE_DIR}/web/skymarks.html -DWORKER=${CMAKE_SOURCE_DIR}/web/worker.js
+          -DCHART=${CMAKE_SOURCE_DIR}/web/sky_chart.js
           -DCORE=$<TARGET_FILE:skymarks_page> -DOUTPUT=${CMAKE_BINARY_DIR}/skymarks.html
           -P ${CMAKE_SOURCE_DIR}/cmake/assemble-page.cmake
   DEPENDS skymarks_page ${CMAKE_SOURCE_DIR}/web/skymarks.html ${CMAKE_SOURCE_DIR}/web/worker.js
+          ${CMAKE_SOURCE_DIR}/web/sky_chart.js
           ${CMAKE_SOURCE_DIR}/cmake/assemble-page.cmake
   COMMENT "Putting the page together: skymarks.html")
 add_custom_target(skymarks_html ALL DEPENDS ${CMAKE_BINARY_DIR}/skymarks.html)

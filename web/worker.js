@@ -5,7 +5,9 @@
 
 var Module = {
   onRuntimeInitialized: function () {
-    self.postMessage({ type: 'ready' });
+    // The boundary table's rows, for the page's sky chart.
+    var rows = latin1(HEAPU8.subarray(_skymarks_boundary_rows(), _skymarks_boundary_rows() + 358 * 44));
+    self.postMessage({ type: 'ready', rows: rows });
   },
 };
 
@@ -95,7 +97,12 @@ Module.skymarksPage = {
     if (skymarksRun.firstBytes.length < 65536) {
       skymarksRun.firstBytes = skymarksRun.firstBytes.concat(Array.from(bytes.subarray(0, 65536)));
     }
-    skymarksRun.parts.push(new Blob([bytes]));
+    if (skymarksRun.streamParts) {
+      // Straight on to the page, which writes it to the file picked.
+      self.postMessage({ type: 'part', bytes: bytes }, [bytes.buffer]);
+    } else {
+      skymarksRun.parts.push(new Blob([bytes]));
+    }
   },
   count: function (abbreviation, name, lines) {
     skymarksRun.counts.push({
@@ -120,7 +127,9 @@ function onHeap(bytes) {
 
 self.onmessage = function (event) {
   var request = event.data;
+  if (request.type !== 'convert') return;
   skymarksRun = {
+    streamParts: request.streamParts,
     source: sourceReader(request.file, request.unix2dos),
     parts: [],
     firstBytes: [],
@@ -154,7 +163,7 @@ self.onmessage = function (event) {
     message: run.message,
     transcript: run.transcript,
     counts: run.counts,
-    output: run.completed ? new Blob(run.parts, { type: 'application/octet-stream' }) : null,
+    output: run.completed && !run.streamParts ? new Blob(run.parts, { type: 'application/octet-stream' }) : null,
     firstOutput: latin1(Uint8Array.from(run.firstBytes)),
     milliseconds: performance.now() - started,
   });

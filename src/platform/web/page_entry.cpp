@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "constellation/boundary_table.h"
 #include "driver/page_conversion.h"
 #include "failure.h"
 
@@ -112,4 +113,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void skymarks_convert_page(const char* fileName,
     skymarks_count(count.abbreviation.c_str(), count.name.c_str(), static_cast<double>(count.lines));
   // No dialog runs, so there is no transcript to hand over.
   skymarks_outcome(outcome.completed ? 1 : 0, outcome.message.data(), static_cast<int>(outcome.message.size()), "", 0);
+}
+
+// The built-in boundary table's 358 rows of 44 characters, one after the
+// other, for the page's sky chart: the boundaries it draws are the rows the
+// lookup searches.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skymarks_boundary_rows() {
+  static const std::string rows = [] {
+    skymarks::BoundaryTable table;
+    skymarks::loadBoundaryTable(table);
+    std::string all;
+    for (int index = 1; index <= skymarks::boundaryRowCount; ++index) all += skymarks::boundaryRow(table, index);
+    return all;
+  }();
+  return rows.data();
 }
