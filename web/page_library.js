@@ -11,8 +11,13 @@ mergeInto(LibraryManager.library, {
   skymarks_write_bytes: function (bytes, size) {
     Module['skymarksPage'].writeBytes(bytes, size);
   },
-  skymarks_outcome: function (completed, message, messageSize, transcript, transcriptSize) {
-    Module['skymarksPage'].outcome(completed, message, messageSize, transcript, transcriptSize);
+  skymarks_outcome: function (completed, message, messageSize, refused, refusedSize, failureNumber, lineNumber,
+                              endedByMark, summary, summarySize) {
+    Module['skymarksPage'].outcome(completed, message, messageSize, refused, refusedSize, failureNumber, lineNumber,
+                                   endedByMark, summary, summarySize);
+  },
+  skymarks_lines: function (ra, dec, what, row, number, offset, count) {
+    Module['skymarksPage'].lines(ra, dec, what, row, number, offset, count);
   },
   skymarks_count: function (abbreviation, name, lines) {
     Module['skymarksPage'].count(abbreviation, name, lines);

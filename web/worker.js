@@ -24,6 +24,7 @@ function sourceReader(file, unix2dos) {
   var heldAt = 0;
   var lastByte = -1;
   var sent = 0;
+  var markAt = -1;     // where in the file the first Ctrl-Z stands, once seen
   function slice(from, to) {
     return new Uint8Array(reader.readAsArrayBuffer(file.slice(from, to)));
   }
@@ -34,11 +35,16 @@ function sourceReader(file, unix2dos) {
       heldAt = 0;
     }
     var taken = held.subarray(heldAt, Math.min(held.length, heldAt + size));
+    if (markAt < 0) {
+      var mark = taken.indexOf(26);
+      if (mark >= 0) markAt = at + mark;
+    }
     heldAt += taken.length;
     at += taken.length;
     return taken;
   }
   return {
+    markAt: function () { return markAt; },
     open: function () {
       slice(0, Math.min(1, file.size));  // fails when the file cannot be read any more
     },
@@ -111,12 +117,103 @@ Module.skymarksPage = {
       lines: lines,
     });
   },
-  outcome: function (completed, message, messageSize, transcript, transcriptSize) {
-    skymarksRun.completed = completed === 1;
-    skymarksRun.message = new TextDecoder('utf-8').decode(bytesAt(message, messageSize));
-    skymarksRun.transcript = new TextDecoder('utf-8').decode(bytesAt(transcript, transcriptSize));
+  lines: function (ra, dec, what, row, number, offset, count) {
+    skymarksRun.objects.add(HEAPF32.subarray(ra >> 2, (ra >> 2) + count), HEAPF32.subarray(dec >> 2, (dec >> 2) + count),
+      HEAPU8.subarray(what, what + count), HEAPU16.subarray(row >> 1, (row >> 1) + count),
+      HEAPF64.subarray(number >> 3, (number >> 3) + count), HEAPF64.subarray(offset >> 3, (offset >> 3) + count));
+  },
+  outcome: function (completed, message, messageSize, refused, refusedSize, failureNumber, lineNumber, endedByMark,
+                     summary, summarySize) {
+    var run = skymarksRun;
+    run.completed = completed === 1;
+    run.message = new TextDecoder('utf-8').decode(bytesAt(message, messageSize));
+    run.refused = new TextDecoder('utf-8').decode(bytesAt(refused, refusedSize));
+    run.failureNumber = failureNumber;
+    run.lineNumber = lineNumber;
+    var s = HEAPF64.subarray(summary >> 3, (summary >> 3) + summarySize);
+    run.summary = {
+      linesRead: s[0], linesWritten: s[1], fieldsWritten: s[2], fieldsKept: s[3], offTheSphere: s[4],
+      unreadable: s[5], endedByMark: endedByMark === 1,
+    };
   },
 };
+
+// The objects for the chart: every line up to `limit`, then a sample of the
+// lines, each line as likely to be in it as any other (a reservoir).
+function objectStore(limit) {
+  var kinds = { ra: Float32Array, dec: Float32Array, what: Uint8Array, row: Uint16Array, line: Float64Array,
+    offset: Float64Array };
+  var arrays = {};
+  var capacity = 0;
+  var count = 0;
+  var seen = 0;
+  var seed = 2463534242;
+  function random() {  // xorshift32: the same sample for the same catalog
+    seed ^= seed << 13; seed >>>= 0;
+    seed ^= seed >>> 17;
+    seed ^= seed << 5; seed >>>= 0;
+    return seed / 4294967296;
+  }
+  function grow(least) {
+    var next = Math.min(limit, Math.max(least, capacity * 2, 65536));
+    Object.keys(kinds).forEach(function (name) {
+      var bigger = new kinds[name](next);
+      if (arrays[name]) bigger.set(arrays[name].subarray(0, count));
+      arrays[name] = bigger;
+    });
+    capacity = next;
+  }
+  return {
+    add: function (ra, dec, what, row, line, offset) {
+      var given = { ra: ra, dec: dec, what: what, row: row, line: line, offset: offset };
+      var n = ra.length;
+      var direct = Math.min(n, limit - count);
+      if (direct > 0) {
+        if (count + direct > capacity) grow(count + direct);
+        Object.keys(kinds).forEach(function (name) { arrays[name].set(given[name].subarray(0, direct), count); });
+        count += direct;
+      }
+      for (var i = direct; i < n; i++) {
+        var slot = Math.floor(random() * (seen + i + 1));
+        if (slot >= limit) continue;
+        arrays.ra[slot] = ra[i]; arrays.dec[slot] = dec[i]; arrays.what[slot] = what[i];
+        arrays.row[slot] = row[i]; arrays.line[slot] = line[i]; arrays.offset[slot] = offset[i];
+      }
+      seen += n;
+    },
+    // The arrays, trimmed, with the number of lines they were taken from.
+    take: function () {
+      var taken = { count: count, total: seen };
+      Object.keys(kinds).forEach(function (name) {
+        taken[name] = arrays[name] ? arrays[name].slice(0, count) : new kinds[name](0);
+      });
+      arrays = {};
+      return taken;
+    },
+  };
+}
+
+// Where a Ctrl-Z ended the catalog: the line it stands in and how many lines
+// after it were not read (counting a CR, a CR LF or an LF alone as a line's end).
+function afterMark(file, markAt, linesRead) {
+  var reader = new FileReaderSync();
+  var before = markAt > 0 ? new Uint8Array(reader.readAsArrayBuffer(file.slice(markAt - 1, markAt)))[0] : 10;
+  var startsLine = before === 13 || before === 10;
+  var ends = 0;
+  var last = 26;
+  var previous = 26;
+  for (var at = markAt + 1; at < file.size; at += 4 << 20) {
+    var bytes = new Uint8Array(reader.readAsArrayBuffer(file.slice(at, Math.min(file.size, at + (4 << 20)))));
+    for (var i = 0; i < bytes.length; i++) {
+      var b = bytes[i];
+      if (b === 13 || (b === 10 && previous !== 13)) ends++;
+      previous = b;
+    }
+    if (bytes.length) last = bytes[bytes.length - 1];
+  }
+  var tail = file.size > markAt + 1 && last !== 13 && last !== 10 ? 1 : 0;
+  return { markLine: startsLine ? linesRead + 1 : linesRead, linesAfterMark: ends + tail };
+}
 
 // Bytes on the core's heap, released by the caller.
 function onHeap(bytes) {
@@ -134,9 +231,13 @@ self.onmessage = function (event) {
     parts: [],
     firstBytes: [],
     counts: [],
+    objects: objectStore(request.objectLimit || (1 << 21)),
     completed: false,
     message: '',
-    transcript: '',
+    refused: '',
+    failureNumber: 0,
+    lineNumber: 0,
+    summary: null,
   };
   var options = request.options;
   var given = [
@@ -151,20 +252,31 @@ self.onmessage = function (event) {
   var started = performance.now();
   try {
     _skymarks_convert_page(pointers[0], given[0].length, pointers[1], given[1].length, pointers[2], given[2].length,
-                           pointers[3], given[3].length, pointers[4], given[4].length, pointers[5], given[5].length);
+                           pointers[3], given[3].length, pointers[4], given[4].length, pointers[5], given[5].length, 1);
   } finally {
     pointers.forEach(function (p) { _free(p); });
   }
   var run = skymarksRun;
   skymarksRun = null;
-  self.postMessage({
+  if (run.summary && run.summary.endedByMark && run.source.markAt() >= 0) {
+    var mark = afterMark(request.file, run.source.markAt(), run.summary.linesRead);
+    run.summary.markLine = mark.markLine;
+    run.summary.linesAfterMark = mark.linesAfterMark;
+  }
+  var objects = run.completed ? run.objects.take() : null;
+  var reply = {
     type: 'done',
     completed: run.completed,
     message: run.message,
-    transcript: run.transcript,
+    failure: run.completed ? null : { number: run.failureNumber, line: run.lineNumber, option: run.refused },
+    summary: run.summary,
     counts: run.counts,
+    objects: objects,
     output: run.completed && !run.streamParts ? new Blob(run.parts, { type: 'application/octet-stream' }) : null,
     firstOutput: latin1(Uint8Array.from(run.firstBytes)),
     milliseconds: performance.now() - started,
-  });
+  };
+  var moved = objects ? [objects.ra.buffer, objects.dec.buffer, objects.what.buffer, objects.row.buffer,
+    objects.line.buffer, objects.offset.buffer] : [];
+  self.postMessage(reply, moved);
 };

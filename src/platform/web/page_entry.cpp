@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The core's entry for the web page, run in the page's worker: the chosen
 // file read in blocks through the worker's JavaScript (web/page_library.js),
-// NEW.VNX handed back to it in parts, the outcome reported to it. There is no
-// terminal and no tone.
+// NEW.VNX handed back to it in parts, each line's outcome (for the sky chart)
+// handed over in batches, the outcome reported to it. There is no terminal
+// and no tone.
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "constellation/boundary_table.h"
 #include "driver/page_conversion.h"
@@ -18,9 +22,14 @@ extern "C" {
 int skymarks_open_source();                      // 0, or -1 when the file cannot be read
 int skymarks_read_block(char* buffer, int size);  // bytes read, 0 at the end, -1 on failure
 void skymarks_write_bytes(const char* bytes, int size);
-void skymarks_outcome(int completed, const char* message, int messageSize, const char* transcript,
-                      int transcriptSize);
+void skymarks_outcome(int completed, const char* message, int messageSize, const char* refused, int refusedSize,
+                      int failureNumber, double lineNumber, int endedByMark, const double* summary, int summarySize);
 void skymarks_count(const char* abbreviation, const char* name, double lines);
+// `count` lines: the position as the lookup compared it (NaN where it could
+// not be read), what happened (0 written, 1 kept, 2 no constellation), the
+// claiming row, the line's number and where it starts in NEW.VNX.
+void skymarks_lines(const float* ra, const float* dec, const uint8_t* what, const uint16_t* row, const double* number,
+                    const double* offset, int count);
 }
 
 namespace skymarks {
@@ -86,17 +95,62 @@ class PageFileSystem final : public FileSystem {
 
 Text bytesOf(const char* data, int size) { return size > 0 ? Text(data, static_cast<size_t>(size)) : Text(); }
 
+// Each line's outcome, gathered and handed to the worker a batch at a time.
+class PageLines final : public RunObserver {
+ public:
+  static constexpr size_t batchSize = 1 << 16;
+  PageLines() {
+    ra_.reserve(batchSize);
+    dec_.reserve(batchSize);
+    what_.reserve(batchSize);
+    row_.reserve(batchSize);
+    number_.reserve(batchSize);
+    offset_.reserve(batchSize);
+  }
+  bool wantsLines() const override { return true; }
+  void line(const LineOutcome& line) override {
+    const float nowhere = std::nanf("");
+    ra_.push_back(line.positionRead ? line.position.ra : nowhere);
+    dec_.push_back(line.positionRead ? line.position.dec : nowhere);
+    what_.push_back(line.what == LineOutcome::What::written ? 0 : line.what == LineOutcome::What::kept ? 1 : 2);
+    row_.push_back(static_cast<uint16_t>(line.row));
+    number_.push_back(static_cast<double>(line.number));
+    offset_.push_back(written_);
+    written_ += static_cast<double>(line.written.size() + 2);  // and its CR LF
+    if (ra_.size() == batchSize) handOver();
+  }
+  void handOver() {
+    if (ra_.empty()) return;
+    skymarks_lines(ra_.data(), dec_.data(), what_.data(), row_.data(), number_.data(), offset_.data(),
+                   static_cast<int>(ra_.size()));
+    ra_.clear();
+    dec_.clear();
+    what_.clear();
+    row_.clear();
+    number_.clear();
+    offset_.clear();
+  }
+
+ private:
+  std::vector<float> ra_, dec_;
+  std::vector<uint8_t> what_;
+  std::vector<uint16_t> row_;
+  std::vector<double> number_, offset_;
+  double written_ = 0;
+};
+
 }  // namespace
 
 }  // namespace skymarks
 
 // One conversion of the chosen file, with the page's choices as bytes (the
-// file's name in UTF-8, the text in one byte a character).
+// file's name in UTF-8, the text in one byte a character); with `wantLines`,
+// each line's outcome is handed over too.
 extern "C" EMSCRIPTEN_KEEPALIVE void skymarks_convert_page(const char* fileName, int fileNameSize,
                                                           const char* field, int fieldSize, const char* write,
                                                           int writeSize, const char* overwrite, int overwriteSize,
                                                           const char* prefix, int prefixSize, const char* equinox,
-                                                          int equinoxSize) {
+                                                          int equinoxSize, int wantLines) {
   using namespace skymarks;
   PageOutcome outcome;
   try {
@@ -104,15 +158,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE void skymarks_convert_page(const char* fileName,
                               bytesOf(overwrite, overwriteSize), bytesOf(prefix, prefixSize),
                               bytesOf(equinox, equinoxSize)};
     PageFileSystem files;
-    outcome = convertForPage(bytesOf(fileName, fileNameSize), options, files);
+    if (wantLines != 0) {
+      PageLines lines;
+      outcome = convertForPage(bytesOf(fileName, fileNameSize), options, files, lines);
+      lines.handOver();
+    } else {
+      outcome = convertForPage(bytesOf(fileName, fileNameSize), options, files);
+    }
   } catch (...) {
     outcome.completed = false;
+    outcome.failureNumber = failure::unexpected;
     outcome.message = "Error " + std::to_string(failure::unexpected);
   }
   for (const ConstellationCount& count : outcome.counts)
     skymarks_count(count.abbreviation.c_str(), count.name.c_str(), static_cast<double>(count.lines));
-  // No dialog runs, so there is no transcript to hand over.
-  skymarks_outcome(outcome.completed ? 1 : 0, outcome.message.data(), static_cast<int>(outcome.message.size()), "", 0);
+  const RunSummary& s = outcome.summary;
+  const double summary[] = {static_cast<double>(s.linesRead),     static_cast<double>(s.linesWritten),
+                            static_cast<double>(s.fieldsWritten), static_cast<double>(s.fieldsKept),
+                            static_cast<double>(s.offTheSphere),  static_cast<double>(s.unreadable)};
+  skymarks_outcome(outcome.completed ? 1 : 0, outcome.message.data(), static_cast<int>(outcome.message.size()),
+                   outcome.refusedOption.data(), static_cast<int>(outcome.refusedOption.size()),
+                   outcome.failureNumber, static_cast<double>(outcome.lineNumber), outcome.endedByMark ? 1 : 0,
+                   summary, static_cast<int>(std::size(summary)));
 }
 
 // The built-in boundary table's 358 rows of 44 characters, one after the
