@@ -17,7 +17,7 @@ set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH
 add_executable(skymarks_page ${CMAKE_SOURCE_DIR}/src/platform/web/page_entry.cpp)
 target_link_libraries(skymarks_page PRIVATE skymarks_core)
 target_link_options(skymarks_page PRIVATE -sENVIRONMENT=worker -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1
-                    -sEXPORTED_FUNCTIONS=_skymarks_convert_page,_skymarks_boundary_rows,_malloc,_free
+                    -sEXPORTED_FUNCTIONS=_skymarks_convert_page,_skymarks_boundary_rows,_skymarks_check_option,_malloc,_free
                     -sEXPORTED_RUNTIME_METHODS=UTF8ToString
                     --js-library=${CMAKE_SOURCE_DIR}/web/page_library.js)
 set_property(TARGET skymarks_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page_library.js)

@@ -224,6 +224,15 @@ function onHeap(bytes) {
 
 self.onmessage = function (event) {
   var request = event.data;
+  if (request.type === 'check') {
+    var name = new TextEncoder().encode(request.name);
+    var value = Uint8Array.from(request.value, function (c) { return c.charCodeAt(0) & 255; });
+    var at = [onHeap(name), onHeap(value)];
+    var accepted = _skymarks_check_option(at[0], name.length, at[1], value.length) === 1;
+    at.forEach(function (p) { _free(p); });
+    self.postMessage({ type: 'checked', name: request.name, value: request.value, accepted: accepted });
+    return;
+  }
   if (request.type !== 'convert') return;
   skymarksRun = {
     streamParts: request.streamParts,

@@ -83,17 +83,55 @@ async function openPage(query = '', base = pathToFileURL(pagePath).href) {
 async function choose(page, file) {
   const input = await page.$('input[type=file]');
   await input.uploadFile(file);
-  await page.waitForSelector('form[data-catalog="ready"]');
+  await page.waitForSelector(`form[data-catalog="ready"][data-catalog-name="${path.basename(file)}"]`);
+}
+
+// A catalog of `count` copies of `line` (with its CR LF) made in the page,
+// a file as large as needed without one on the disk, put into the file input.
+async function chooseMade(page, name, line, count) {
+  await page.evaluate((name, line, count) => {
+    const perPart = 10000;
+    const part = new TextEncoder().encode(line.repeat(perPart));
+    const parts = new Array(Math.ceil(count / perPart)).fill(part);
+    const chosen = new DataTransfer();
+    chosen.items.add(new File(parts, name));
+    const input = document.querySelector('input[type=file]');
+    input.files = chosen.files;
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+  }, name, line, count);
+  await page.waitForSelector(`form[data-catalog="ready"][data-catalog-name="${name}"]`);
+}
+
+async function advice(page) {
+  return page.$eval('#advice', (e) => e.textContent);
+}
+
+// Clicks Convert and waits until the run has begun to read the catalog.
+async function startConverting(page) {
+  await page.click('#convert');
+  await page.waitForFunction(() => document.querySelector('#progress').value > 0, { polling: 10 });
+}
+
+// axe-core's violations on the page as it is now, each as its rule and the elements.
+const axeSource = fs.readFileSync(path.join(source, 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
+async function violations(page) {
+  if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.evaluate(axeSource);
+  const found = await page.evaluate(async () => (await window.axe.run(document)).violations
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+  return found;
 }
 
 async function status(page) {
   return page.$eval('[role=status]', (e) => e.textContent);
 }
 
-// Clicks Convert and waits for the run's message (the status leaves "Working......").
+// Clicks Convert and waits for what the page says then: the run's message
+// (the status leaves "Working......"), or the page's own refusal. The status
+// is emptied first, so that what it said before is not taken for it.
 async function convert(page) {
   const [button] = await page.$$('xpath/.//button[normalize-space(.)="Convert"]');
   assert.ok(button, 'a button whose text is Convert');
+  await page.$eval('[role=status]', (e) => { e.textContent = ''; });
   await button.click();
   await page.waitForFunction(() => {
     const text = document.querySelector('[role=status]').textContent;
@@ -122,6 +160,15 @@ async function offeredDigest(page) {
     const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
     return { length: bytes.byteLength, sha256: Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('') };
   });
+}
+
+// Whether the browser has let go of an object URL; the failed fetch's report
+// on the console is the expected one, not a problem of the page.
+async function released(page, url) {
+  const outcome = await page.evaluate((url) => fetch(url).then(() => 'kept', () => 'released'), url);
+  await new Promise((resolve) => setTimeout(resolve, 100));
+  for (let i = page.problems.length - 1; i >= 0; i--) if (page.problems[i].includes(url)) page.problems.splice(i, 1);
+  return outcome === 'released';
 }
 
 async function close(page) {
@@ -184,7 +231,7 @@ describe('the sample', () => {
       if (/^[A-Z][A-Za-z]{2}$/.test(field) && line.slice(27, 36).trim() === '') expected.set(field, (expected.get(field) || 0) + 1);
     }
     assert.deepEqual(new Map(counts.map(([abbreviation, , lines]) => [abbreviation, Number(lines)])), expected);
-    assert.deepEqual(counts.find((c) => c[0] === 'CMa'), ['CMa', 'CanisMajor', String(expected.get('CMa'))]);
+    assert.deepEqual(counts.find((c) => c[0] === 'CMa'), ['CMa', 'Canis Major', String(expected.get('CMa'))]);
     await close(page);
   });
 });
@@ -197,9 +244,11 @@ describe('the contract for scripts', () => {
       ['?field=2&overwrite=suffix&prefix=%20M%2C%22x', { field: '2', write: 'abbreviation', overwrite: 'suffix', prefix: ' M,"x' }],
       ['?field=3&write=abbreviation&overwrite=prefix&prefix=UNK', { field: '3', write: 'abbreviation', overwrite: 'prefix', prefix: 'UNK' }],
       ['?equinox=J2000', { field: '1', write: 'abbreviation', overwrite: 'blank', prefix: '', equinox: 'J2000' }],
-      // What is no choice is left out.
-      ['?field=6&write=both&overwrite=none', { field: '1', write: 'abbreviation', overwrite: 'blank', prefix: '' }],
-      ['?field=0', { field: '1', write: 'abbreviation', overwrite: 'blank', prefix: '' }],
+      ['?equinox=b1950.0', { field: '1', write: 'abbreviation', overwrite: 'blank', prefix: '', equinox: 'B1950' }],
+      ['?equinox=J2015.5', { field: '1', write: 'abbreviation', overwrite: 'blank', prefix: '', equinox: 'other', other: 'J2015.5' }],
+      // What is no choice is left unchosen (and said: see below).
+      ['?field=6&write=both&overwrite=none', { field: '', write: '', overwrite: '', prefix: '' }],
+      ['?field=0', { field: '', write: 'abbreviation', overwrite: 'blank', prefix: '' }],
     ];
     for (const [query, expected] of cases) {
       const page = await openPage(query);
@@ -208,12 +257,13 @@ describe('the contract for scripts', () => {
       assert.equal((await page.$$('xpath/.//button[normalize-space(.)="Convert"]')).length, 1);
       const shown = await page.evaluate(() => ({
         field: document.querySelector('[name=field]').value,
-        write: document.querySelector('[name=write]:checked').value,
-        overwrite: document.querySelector('[name=overwrite]:checked').value,
+        write: document.querySelector('[name=write]:checked')?.value || '',
+        overwrite: document.querySelector('[name=overwrite]:checked')?.value || '',
         prefix: document.querySelector('[name=prefix]').value,
-        equinox: document.querySelector('[name=equinox]').value,
+        equinox: document.querySelector('[name=equinox]:checked').value,
+        other: document.querySelector('[name=equinoxOther]').value,
       }));
-      assert.deepEqual(shown, { equinox: '', ...expected }, query);
+      assert.deepEqual(shown, { equinox: 'B1875', other: '', ...expected }, query);
       await close(page);
     }
   });
@@ -224,10 +274,13 @@ describe('the contract for scripts', () => {
     await page.click('[name=write][value=name]');
     await page.click('[name=overwrite][value=prefix]');
     await page.type('[name=prefix]', 'NGC ');
-    await page.type('[name=equinox]', 'B1950');
+    await page.click('[name=equinox][value=B1950]');
     const search = await page.evaluate(() => window.location.search);
     assert.deepEqual(Object.fromEntries(new URLSearchParams(search)),
       { field: '4', write: 'name', overwrite: 'prefix', prefix: 'NGC ', equinox: 'B1950' });
+    await page.click('[name=equinox][value=other]');
+    await page.type('[name=equinoxOther]', 'J2015.5');
+    assert.equal(new URLSearchParams(await page.evaluate(() => window.location.search)).get('equinox'), 'J2015.5');
     const again = await openPage(search);
     assert.equal(await again.$eval('[name=prefix]', (e) => e.value), 'NGC ');
     assert.equal(await again.$eval('[name=field]', (e) => e.value), '4');
@@ -300,23 +353,33 @@ describe('for people', () => {
 });
 
 describe('the messages the page can show', () => {
-  test("the program's own failure messages, and no NEW.VNX with them", async () => {
-    const long = Buffer.from(`${'x'.repeat(40500)}\r\n`);
+  test("the program's own failure messages, each with what it means and what to do, and no NEW.VNX with them", async () => {
+    const tenth = Buffer.from([...Array.from({ length: 9 }, (_, i) => catalogLine(`S${i}`, '', '6.6', '-16.5')),
+      catalogLine('BIG', '', '1E39', '0')].map((l) => `${l}\r\n`).join(''));
     const cases = [
-      ['a catalog that cannot be read any more', 'GONE.VNX', Buffer.from('AB\r\n'),
-        'skymarks: GONE.VNX: cannot be read: no permission, or not an ordinary file', 'remove'],
-      ['a line longer than 32,750 characters', 'LONG.VNX', long, 'skymarks: LONG.VNX: line 1: longer than 32,750 characters'],
-      ['a position too large for 32 bits', 'BIG.VNX', Buffer.from(`${catalogLine('', '', '1E39', '0')}\r\n`),
-        'skymarks: BIG.VNX: line 1: a position too large for a 32-bit number'],
+      ['a catalog that cannot be read any more', 'GONE.VNX', Buffer.from('AB\r\n'), 'remove',
+        'skymarks: GONE.VNX: cannot be read: no permission, or not an ordinary file',
+        /could not read GONE\.VNX any more: it was moved, renamed, removed or changed after you chose it\. Choose it again/],
+      ['a catalog changed after it was chosen', 'CHANGED.VNX', Buffer.from(`${catalogLine('A', '', '1', '1')}\r\n`), 'change',
+        /^skymarks: CHANGED\.VNX: /, /could not read CHANGED\.VNX any more: .* changed after you chose it/],
+      ['a line of 40,000 characters', 'LONG.VNX', Buffer.from('x'.repeat(40000)), '',
+        'skymarks: LONG.VNX: line 1: longer than 32,750 characters',
+        /^Line 1 of LONG\.VNX is longer than 32,750 characters, which no catalog line is/],
+      ['a position too large for 32 bits on line 10', 'BIG.VNX', tenth, '',
+        'skymarks: BIG.VNX: line 10: a position too large for a 32-bit number',
+        /^Line 10 holds a position too large for the program .*correct its right ascension \(columns 60-68\) or declination \(columns 70-78\)/],
     ];
-    for (const [what, name, bytes, expected, step] of cases) {
+    for (const [what, name, bytes, step, expected, meaning] of cases) {
       const page = await openPage('?field=1&write=name&overwrite=all');
       const file = write(name, bytes);
       await choose(page, file);
       if (step === 'remove') fs.rmSync(file);
-      if (step === 'keep') await page.click('[name=lineEnds][value=keep]');
-      assert.equal(await convert(page), expected, what);
+      if (step === 'change') fs.writeFileSync(file, Buffer.concat([bytes, bytes]));
+      const said = await convert(page);
+      if (expected instanceof RegExp) assert.match(said, expected, what); else assert.equal(said, expected, what);
+      assert.match(await advice(page), meaning, what);
       assert.equal(await offered(page), null, what);
+      assert.deepEqual(await violations(page), [], what);
       await close(page);
     }
   });
@@ -324,27 +387,470 @@ describe('the messages the page can show', () => {
   test("the page's own messages, before anything is converted", async () => {
     const sampleFile = path.join(source, 'examples', 'SAMPLE.VNX');
     const lfOnly = write('UNIX.VNX', `${catalogLine('Sirius', '', '6.6917', '-16.5461')}\n`);
+    const emptyText = 'Type the text that the fields to overwrite begin with. Every field begins with an empty text: ' +
+      'to overwrite every field, choose \u201cwhatever the field holds\u201d.';
     const cases = [
       ['no catalog', '', null, 'Choose a catalog first.'],
       ['LF alone, nothing chosen for it', '', lfOnly,
         'The lines of UNIX.VNX end in LF alone: choose what to do with them, then Convert.'],
-      ['the abbreviation at the end with full names', '?write=name&overwrite=suffix&prefix=M', sampleFile,
-        'Only an abbreviation can go at the end of a field: choose the 3-letter abbreviation.'],
+      ['the abbreviation at the end with full names, from the address', '?write=name&overwrite=suffix&prefix=M', sampleFile,
+        'Choose what may be overwritten.'],
       ['a text beyond one byte a character', '?overwrite=prefix&prefix=%E2%82%AC', sampleFile,
         'The text can hold only characters of one byte (Latin-1), as the catalog does.'],
-      ['an equinox --equinox would not take', '?equinox=J20', sampleFile,
+      ['an empty text with fields beginning with it', '?overwrite=prefix&prefix=', sampleFile, emptyText],
+      ['fields beginning with the text, and no text', '?overwrite=prefix', sampleFile, emptyText],
+      ['the abbreviation at the end of fields beginning with an empty text', '?overwrite=suffix', sampleFile,
+        'Type the text that the fields to end with the abbreviation begin with: an empty text would put it at the end ' +
+        'of every field that is not blank.'],
+      ['another equinox, none typed', '', sampleFile, 'Type the other equinox, or choose one of the three named.'],
+      ['an equinox the options do not take', '?equinox=J20', sampleFile,
         'equinox takes J2000, B1950, B1875, Jyyyy.y, Byyyy.y or a year from 1000 to 3000, not "J20"'],
     ];
     for (const [what, query, file, expected] of cases) {
       const page = await openPage(query);
       if (file) await choose(page, file);
-      const [button] = await page.$$('xpath/.//button[normalize-space(.)="Convert"]');
-      await button.click();
-      await page.waitForFunction(() => !['', 'Working......'].includes(document.querySelector('[role=status]').textContent));
-      assert.equal(await status(page), expected, what);
+      if (what.startsWith('another equinox')) await page.click('[name=equinox][value=other]');
+      assert.equal(await convert(page), expected, what);
       assert.equal(await offered(page), null, what);
+      assert.deepEqual(await violations(page), [], what);
       await close(page);
     }
+  });
+
+  test('address values the page cannot take are said one by one, and none is put in their place', async () => {
+    const said = (name, value, why) => `The address gives ${name}=${value}, which the page cannot take: ${why}.`;
+    const field = 'the name field is 1, 2, 3, 4 or 5';
+    const cases = [
+      ['?field=9', [said('field', '9', field)], { field: '' }],
+      ['?field=0', [said('field', '0', field)], { field: '' }],
+      ['?field=3.0', [said('field', '3.0', field)], { field: '' }],
+      ['?write=x', [said('write', 'x', 'what to write is abbreviation or name')], { write: '' }],
+      ['?overwrite=', [said('overwrite', '', 'what may be overwritten is all, blank, prefix or suffix')], { overwrite: '' }],
+      ['?equinox=J20', [said('equinox', 'J20', 'an equinox is J2000, B1950, B1875, a Julian or Besselian year such as ' +
+        'J2015.5 or B1900.0, or a year from 1000 to 3000')], { equinox: 'other' }],
+      ['?field=9&write=x&overwrite=', [said('field', '9', field), said('write', 'x', 'what to write is abbreviation or name'),
+        said('overwrite', '', 'what may be overwritten is all, blank, prefix or suffix')], { field: '', write: '', overwrite: '' }],
+    ];
+    for (const [query, sentences, shown] of cases) {
+      const page = await openPage(query);
+      await page.waitForFunction((n) => document.querySelector('[role=status]').textContent.split('The address gives').length > n,
+        {}, sentences.length);
+      assert.equal(await status(page), sentences.join(' '), query);
+      const controls = await page.evaluate(() => ({
+        field: document.querySelector('[name=field]').value,
+        write: document.querySelector('[name=write]:checked')?.value || '',
+        overwrite: document.querySelector('[name=overwrite]:checked')?.value || '',
+        equinox: document.querySelector('[name=equinox]:checked')?.value || '',
+      }));
+      for (const [name, value] of Object.entries(shown)) assert.equal(controls[name], value, `${query}: ${name}`);
+      // The address keeps none of the values refused but the one shown as typed.
+      const kept = new URLSearchParams(await page.evaluate(() => window.location.search));
+      for (const name of Object.keys(shown)) assert.equal(kept.has(name), name === 'equinox', `${query}: ${name} in the address`);
+      await choose(page, path.join(source, 'examples', 'SAMPLE.VNX'));
+      await convert(page);
+      assert.equal(await offered(page), null, query);
+      await close(page);
+    }
+  });
+});
+
+describe('what is offered is always the conversion of what the page shows', () => {
+  const manyLines = (count) => ['MANY.VNX', `${catalogLine('OBJ', '', '6.65939', '-16.58819')}\r\n`, count];
+
+  test('a run locks the catalog and the options, and Cancel ends it with nothing offered', async () => {
+    const page = await openPage('?field=1&write=name&overwrite=all');
+    await chooseMade(page, ...manyLines(5000000));
+    await startConverting(page);
+    const during = await page.evaluate(() => ({
+      file: document.querySelector('input[type=file]').matches(':disabled'),
+      options: Array.from(document.querySelectorAll('#options input, #options select'))
+        .filter((e) => !e.matches(':disabled')).map((e) => e.name),
+      convert: document.querySelector('#convert').disabled,
+      cancel: !document.querySelector('#cancel').hidden && !document.querySelector('#cancel').disabled,
+    }));
+    assert.deepEqual(during, { file: true, options: [], convert: true, cancel: true });
+    await page.click('#cancel');
+    assert.equal(await status(page), 'Cancelled: nothing was converted.');
+    assert.equal(await offered(page), null);
+    assert.equal(await page.$eval('input[type=file]', (e) => e.disabled), false);
+    // The page converts again after a cancel, with a core started afresh.
+    await choose(page, path.join(source, 'examples', 'SAMPLE.VNX'));
+    await page.click('[name=overwrite][value=prefix]');
+    await page.type('[name=prefix]', 'UNK');
+    await page.select('[name=field]', '3');
+    await page.click('[name=write][value=abbreviation]');
+    assert.equal(await convert(page), complete);
+    assert.deepEqual(await offered(page), sampleExpected);
+    await close(page);
+  });
+
+  test('a catalog chosen during a run cancels it: the one shown is the one converted', async () => {
+    const page = await openPage(sampleQuery);
+    await chooseMade(page, ...manyLines(5000000));
+    await startConverting(page);
+    await choose(page, path.join(source, 'examples', 'SAMPLE.VNX'));
+    assert.match(await status(page), /^Another catalog was chosen during the conversion, so it was cancelled/);
+    assert.equal(await offered(page), null);
+    assert.equal(await convert(page), complete);
+    assert.deepEqual(await offered(page), sampleExpected);
+    await close(page);
+  });
+
+  test('any change of the catalog or of an option withdraws the result until Convert is pressed again', async () => {
+    const changes = [
+      ['the field', (page) => page.select('[name=field]', '5')],
+      ['what is written', (page) => page.click('[name=write][value=name]')],
+      ['what may be overwritten', (page) => page.click('[name=overwrite][value=all]')],
+      ['the text', (page) => page.type('[name=prefix]', 'X')],
+      ['the equinox', (page) => page.click('[name=equinox][value=J2000]')],
+      ['another catalog', (page) => choose(page, write('OTHER.VNX', `${catalogLine('A', '', '1', '1')}\r\n`))],
+    ];
+    for (const [what, change] of changes) {
+      const page = await openPage(sampleQuery);
+      await choose(page, path.join(source, 'examples', 'SAMPLE.VNX'));
+      assert.equal(await convert(page), complete, what);
+      const link = await page.$eval('a[download="NEW.VNX"]', (e) => e.href);
+      await change(page);
+      const shown = await page.evaluate(() => ['preview', 'counts', 'summary', 'sky']
+        .filter((id) => !document.getElementById(id).hidden));
+      assert.deepEqual(shown, [], what);
+      assert.equal(await offered(page), null, what);
+      assert.match(await status(page), /changed after the conversion: its NEW.VNX is withdrawn|Another catalog was chosen: the NEW.VNX of the last one is withdrawn/, what);
+      // The withdrawn result's memory goes with it.
+      assert.ok(await released(page, link), what);
+      await close(page);
+    }
+  });
+
+  test('each earlier result is dropped as soon as a new run starts', async () => {
+    const page = await openPage(sampleQuery);
+    await choose(page, path.join(source, 'examples', 'SAMPLE.VNX'));
+    assert.equal(await convert(page), complete);
+    const first = await page.$eval('a[download="NEW.VNX"]', (e) => e.href);
+    await page.click('#convert');
+    assert.ok(await released(page, first));
+    await page.waitForFunction(() => document.querySelector('[role=status]').textContent === "CONVERSION COMPLETE - OUTPUT FILE IS 'NEW.VNX'. ");
+    assert.deepEqual(await offered(page), sampleExpected);
+    await close(page);
+  });
+
+  test('a file that is not a catalog is warned of, and converted only when asked for a second time', async () => {
+    const line = `${catalogLine('Sirius', '', '6.65939', '-16.58819')}\r\n`;
+    const nulAt = Buffer.from(line.repeat(40));
+    nulAt[3000] = 0;
+    const cases = [
+      ['PICTURE.PNG', Buffer.from('89504e470d0a1a0a0000000d49484452', 'hex'), 'it begins as a PNG picture does'],
+      ['PACKED.ZIP', Buffer.concat([Buffer.from('PK\x03\x04', 'latin1'), Buffer.from(line)]), 'it begins as a ZIP archive does'],
+      ['PAPER.PDF', Buffer.from('%PDF-1.7\n%\xe2\xe3\n', 'latin1'), 'it begins as a PDF document does'],
+      ['NUL.VNX', nulAt, 'it holds NUL bytes (the first at byte 3,001), which no text does'],
+      ['WIDE.VNX', Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(line, 'utf16le')]), 'it is text in UTF-16, two bytes a character'],
+      ['WIDE2.VNX', Buffer.from(line, 'utf16le'), 'it is text in UTF-16, two bytes a character'],
+    ];
+    for (const [name, bytes, looks] of cases) {
+      const page = await openPage('?field=1&write=name&overwrite=all');
+      await choose(page, write(name, bytes));
+      assert.equal(await page.$eval('#not-catalog', (e) => e.hidden), false, name);
+      assert.ok((await page.$eval('#not-catalog', (e) => e.textContent)).includes(`${name} does not look like a catalog: ${looks}.`), name);
+      assert.deepEqual(await violations(page), [], name);
+      assert.equal(await convert(page), `${name} does not look like a catalog: ${looks}. To convert it all the same, tick ` +
+        '\u201cConvert it all the same\u201d, then Convert.', name);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'convert-anyway', name);
+      assert.equal(await offered(page), null, name);
+      await page.click('#convert-anyway');
+      assert.notEqual(await convert(page), '', name);
+      assert.notEqual(await status(page), 'Working......', name);
+      await close(page);
+    }
+    // A catalog gets no warning.
+    const page = await openPage();
+    await choose(page, path.join(source, 'examples', 'SAMPLE.VNX'));
+    assert.equal(await page.$eval('#not-catalog', (e) => e.hidden), true);
+    await close(page);
+  });
+
+  test('where the browser can save to a file, NEW.VNX is written straight into the one picked', async () => {
+    // The picker is the browser's own window; here it hands over a file of
+    // the origin's private file system, as a real pick hands over one on the disk.
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.showSaveFilePicker = async (options) => {
+        window.pickedAs = options && options.suggestedName;
+        const folder = await navigator.storage.getDirectory();
+        return folder.getFileHandle('picked.vnx', { create: true });
+      };
+    });
+    await page.goto(serverUrl + sampleQuery);
+    await choose(page, path.join(source, 'examples', 'SAMPLE.VNX'));
+    assert.equal(await page.$eval('#destination', (e) => e.hidden), false);
+    await page.click('[name=destination][value=file]');
+    assert.equal(await convert(page), complete);
+    assert.equal(await advice(page), 'NEW.VNX is written to the file you picked, picked.vnx.');
+    assert.equal(await page.evaluate(() => window.pickedAs), 'NEW.VNX');
+    assert.equal(await offered(page), null);
+    const saved = await page.evaluate(async () => {
+      const file = await (await (await navigator.storage.getDirectory()).getFileHandle('picked.vnx')).getFile();
+      return btoa(String.fromCharCode(...new Uint8Array(await file.arrayBuffer())));
+    });
+    assert.deepEqual(Buffer.from(saved, 'base64'), sampleExpected);
+    // Its lines are read back from there for the chart.
+    assert.equal(await page.$eval('#sky', (e) => e.hidden), false);
+    await page.close();
+  });
+});
+
+describe('what happened, said in words', () => {
+  const sampleLines = sample.toString('latin1').split('\r\n').filter(Boolean);
+
+  test('the summary: lines read and written, fields written and kept, lines without a constellation and why', async () => {
+    const lines = [catalogLine('Sirius', '', '6.65939', '-16.58819'), catalogLine('Kept', 'x', '6.65939', '-16.58819'),
+      catalogLine('Beyond', '', '6.5', '95'), catalogLine('Pole', '', '0', '90'), catalogLine('Nothing', '', '', '')];
+    const page = await openPage('?field=3&write=abbreviation&overwrite=blank');
+    await choose(page, write('MIXED.VNX', lines.map((l) => `${l}\r\n`).join('')));
+    assert.equal(await convert(page), complete);
+    const summary = await page.$$eval('#summary-lines li', (items) => items.map((i) => i.textContent));
+    assert.deepEqual(summary, [
+      '5 lines read, 5 lines written to NEW.VNX.',
+      '4 fields 3 written, 1 field kept as it was.',
+      '2 lines got no constellation (blanks written): the position is off the sphere (a right ascension outside 0 to ' +
+        '24 hours or a declination outside -90 to +90 degrees).',
+      '1 line had no readable position (no digit in column 60-68 or 70-78), which the program reads as 0: it was given ' +
+        'the constellation at 0h, 0\u00b0.',
+    ]);
+    // Lines without a constellation have a row of their own, not among the constellations.
+    const foot = await page.$$eval('#counts-foot tr', (rows) => rows.map((r) => Array.from(r.cells, (c) => c.textContent)));
+    assert.deepEqual(foot, [['\u2014', 'No constellation: the position is off the sphere', '2'],
+      ['All', 'Fields written with a constellation', '2']]);
+    const rows = await page.$$eval('#counts-rows tr', (r) => r.map((row) => Array.from(row.cells, (c) => c.textContent)));
+    assert.deepEqual(rows, [['CMa', 'Canis Major', '1'], ['Psc', 'Pisces', '1']]);
+    await close(page);
+  });
+
+  test('a Ctrl-Z that ends the catalog early: its line, the lines after it, a preview that stops there', async () => {
+    const bytes = Buffer.from(`${sampleLines.slice(0, 5).join('\r\n')}\r\n\x1a${sampleLines.slice(5).join('\r\n')}\r\n`, 'latin1');
+    const page = await openPage(sampleQuery);
+    await choose(page, write('MARKED.VNX', bytes));
+    assert.equal(await convert(page), complete);
+    const summary = await page.$$eval('#summary-lines li', (items) => items.map((i) => i.textContent));
+    assert.equal(summary[0], '5 lines read, 5 lines written to NEW.VNX.');
+    assert.ok(summary.includes(`The catalog ends at a Ctrl-Z in line 6; ${sampleLines.length - 5} lines after it were not read.`), summary.join('\n'));
+    assert.deepEqual(await page.$eval('#before', (e) => e.textContent.split('\n')), sampleLines.slice(0, 5));
+    assert.match(await page.$eval('#preview-note', (e) => e.textContent), /the catalog ends at a Ctrl-Z/);
+    await close(page);
+  });
+
+  test('the preview draws an LF inside a line as a symbol, and marks the field written for screen readers too', async () => {
+    const lines = [`${catalogLine('Sirius', '', '6.65939', '-16.58819')} a\nb`, catalogLine('Vega', '', '18.54571', '38.67828')];
+    const page = await openPage('?field=1&write=abbreviation&overwrite=all');
+    await choose(page, write('INNER.VNX', lines.map((l) => `${l}\r\n`).join('')));
+    if (!(await page.$eval('#line-ends', (e) => e.hidden))) await page.click('[name=lineEnds][value=keep]');
+    assert.equal(await convert(page), complete);
+    const before = await page.$eval('#before', (e) => e.textContent.split('\n'));
+    assert.deepEqual(before, [lines[0].replace('\n', '\u240a'), lines[1]]);
+    const told = await page.$eval('#after mark', (m) => [getComputedStyle(m, '::before').content, getComputedStyle(m, '::after').content]);
+    assert.deepEqual(told, ['" [field written: "', '" end of field] "']);
+    await close(page);
+  });
+
+  test('the counts table gives full names as words and sorts by name and by count', async () => {
+    const page = await openPage(sampleQuery);
+    await choose(page, path.join(source, 'examples', 'SAMPLE.VNX'));
+    await convert(page);
+    const rows = () => page.$$eval('#counts-rows tr', (r) => r.map((row) => Array.from(row.cells, (c) => c.textContent)));
+    const byName = await rows();
+    for (const name of ['Ursa Minor', 'Piscis Austrinus', 'Canes Venatici', 'Bo\u00f6tes']) {
+      assert.ok(byName.some((r) => r[1] === name), name);
+    }
+    const names = byName.map((r) => r[1]);
+    assert.deepEqual(names, [...names].sort((a, b) => a.localeCompare(b, 'en')));
+    const sortState = () => page.$$eval('#counts thead th', (ths) => ths.map((th) => th.getAttribute('aria-sort')));
+    assert.deepEqual(await sortState(), ['none', 'ascending', 'none']);
+    // By count, the most first; again, the fewest first.
+    await page.click('#counts button[data-sort=lines]');
+    const down = (await rows()).map((r) => Number(r[2]));
+    assert.deepEqual(down, [...down].sort((a, b) => b - a));
+    assert.deepEqual(await sortState(), ['none', 'none', 'descending']);
+    await page.click('#counts button[data-sort=lines]');
+    const up = (await rows()).map((r) => Number(r[2]));
+    assert.deepEqual(up, [...up].sort((a, b) => a - b));
+    assert.notDeepEqual(up, down);
+    await page.click('#counts button[data-sort=name]');
+    assert.deepEqual((await rows()).map((r) => r[1]), names);
+    await close(page);
+  });
+});
+
+describe('the sky chart', () => {
+  // Where a position stands on the whole-sky chart: right ascension from 24h
+  // at the left edge to 0h at the right, declination from +90 at the top.
+  function onChart(box, ra, dec) {
+    return { x: box.x + box.width * (24 - ra) / 24, y: box.y + box.height * (90 - dec) / 180 };
+  }
+  async function pixel(page, ra, dec) {
+    return page.evaluate((ra, dec) => {
+      const canvas = document.getElementById('sky-chart');
+      const context = canvas.getContext('2d');
+      const x = Math.round(canvas.width * (24 - ra) / 24);
+      const y = Math.round(canvas.height * (90 - dec) / 180);
+      // The dot's centre and the pixels around it, where a boundary may cross it.
+      const data = context.getImageData(x - 1, y - 1, 3, 3).data;
+      const pixels = [];
+      for (let i = 0; i < data.length; i += 4) pixels.push([data[i], data[i + 1], data[i + 2]]);
+      return pixels;
+    }, ra, dec);
+  }
+  const blue = [0x00, 0x72, 0xb2];
+  const grey = [0x8c, 0x8c, 0x8c];
+  const near = (pixels, expected) => pixels.some((rgb) => rgb.every((v, i) => Math.abs(v - expected[i]) < 40));
+
+  test('draws each object where the run looked it up, coloured by what happened, right ascension to the left', async () => {
+    const lines = [catalogLine('Sirius', '', '6.65939', '-16.58819'), catalogLine('Vega', 'kept', '18.54571', '38.67828'),
+      catalogLine('East', '', '1', '-40'), catalogLine('West', '', '23', '-40')];
+    const page = await openPage('?field=3&write=abbreviation&overwrite=blank');
+    await page.setViewport({ width: 1280, height: 900 });
+    await choose(page, write('SKY.VNX', lines.map((l) => `${l}\r\n`).join('')));
+    assert.equal(await convert(page), complete);
+    const chart = await page.$eval('#sky-chart', (e) => ({ role: e.getAttribute('role'), label: e.getAttribute('aria-label'),
+      drawn: e.dataset.drawn, hidden: document.getElementById('sky').hidden }));
+    assert.equal(chart.role, 'img');
+    assert.equal(chart.hidden, false);
+    assert.equal(chart.drawn, '4');
+    assert.match(chart.label, /^Sky chart of the 88 constellations\u2019 boundaries \(B1875\.0\), right ascension increasing to the left, with 4 objects/);
+    assert.ok(near(await pixel(page, 6.65939, -16.58819), blue), 'Sirius, field written');
+    assert.ok(near(await pixel(page, 18.54571, 38.67828), grey), 'Vega, field kept');
+    assert.ok(near(await pixel(page, 1, -40), blue) && near(await pixel(page, 23, -40), blue), '1h and 23h');
+    assert.match(await page.$eval('#sky-note', (e) => e.textContent.replace(/\s+/g, ' ')), /built-in table, drawn in the table's own frame, the equinox B1875\.0/);
+    // Pointing at a dot says its line and its constellation; so does a tap.
+    const box = await page.$eval('#sky-chart', (e) => { e.scrollIntoView(); const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width, height: r.height }; });
+    const sirius = onChart(box, 6.65939, -16.58819);
+    await page.mouse.move(sirius.x + 1, sirius.y);
+    await page.waitForFunction(() => document.querySelector('#sky-pick code'));
+    assert.equal(await page.$eval('#sky-pick', (e) => e.textContent),
+      `Line 1: Canis Major (CMa), field written. ${catalogLine('Sirius', 'CMa', '6.65939', '-16.58819')}`);
+    const vega = onChart(box, 18.54571, 38.67828);
+    await page.touchscreen.tap(vega.x, vega.y);
+    await page.waitForFunction(() => document.querySelector('#sky-pick').textContent.startsWith('Line 2') &&
+      document.querySelector('#sky-pick code'));
+    assert.match(await page.$eval('#sky-pick', (e) => e.textContent), /^Line 2: field kept; the position lies in Lyra \(Lyr\)\. Vega/);
+    // One constellation on its own.
+    await page.select('#sky-only', await page.$$eval('#sky-only option', (o) => o.find((x) => x.textContent === 'Canis Major alone').value));
+    assert.equal(await page.$eval('#sky-chart', (e) => e.dataset.drawn), '1');
+    await page.click('#zoom-whole');
+    assert.equal(await page.$eval('#sky-chart', (e) => e.dataset.drawn), '4');
+    await page.click('#zoom-in');
+    assert.ok(!near(await pixel(page, 1, -40), blue), 'zoomed in on the middle of the chart, 1h is out of view');
+    await close(page);
+  });
+
+  test('many objects are drawn as density', async () => {
+    const page = await openPage('?field=1&write=name&overwrite=all');
+    await chooseMade(page, 'DENSE.VNX', `${catalogLine('OBJ', '', '6.65939', '-16.58819')}\r\n`, 200000);
+    assert.equal(await convert(page), complete);
+    assert.equal(await page.$eval('#sky-chart', (e) => e.dataset.drawn), '200000');
+    assert.match(await page.$eval('#sky-chart', (e) => e.getAttribute('aria-label')), /with 200,000 objects/);
+    assert.ok(near(await pixel(page, 6.65939, -16.58819), blue));
+    await close(page);
+  });
+});
+
+describe('habits of a good page', () => {
+  test('without JavaScript it says that it needs it, and converts nothing', async () => {
+    const page = await browser.newPage();
+    await page.setJavaScriptEnabled(false);
+    await page.goto(pathToFileURL(pagePath).href + sampleQuery);
+    assert.match(await page.evaluate(() => document.body.innerText), /This page needs JavaScript/);
+    assert.equal(await page.$eval('#convert', (e) => e.disabled), true);
+    assert.equal(await page.$eval('input[type=file]', (e) => e.matches(':disabled')), true);
+    await page.close();
+  });
+
+  test('without WebAssembly it says so at once, with no page errors', async () => {
+    const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
+    const jitless = await puppeteer.launch({ executablePath: '/usr/bin/chromium', args: [...args, '--js-flags=--jitless'] });
+    try {
+      const page = await jitless.newPage();
+      const problems = [];
+      page.on('pageerror', (error) => problems.push(error.message));
+      await page.goto(pathToFileURL(pagePath).href);
+      assert.equal(await status(page), 'This browser runs no WebAssembly, which the conversion needs: nothing can be converted here.');
+      assert.match(await advice(page), /a browser with WebAssembly turned on/);
+      assert.equal(await page.$eval('#convert', (e) => e.disabled), true);
+      assert.deepEqual(await violations(page), []);
+      assert.deepEqual(problems, []);
+    } finally {
+      await jitless.close();
+    }
+  });
+
+  test('after a run, the focus is on its outcome', async () => {
+    const page = await openPage(sampleQuery);
+    await choose(page, path.join(source, 'examples', 'SAMPLE.VNX'));
+    await page.click('#convert');
+    await page.waitForFunction(() => document.activeElement.id === 'outcome');
+    assert.equal(await status(page), complete);
+    await close(page);
+  });
+
+  test('the equinox is a choice seen before converting, B1875.0 unless said otherwise, with why it matters', async () => {
+    const page = await openPage();
+    const offeredChoices = await page.$$eval('[name=equinox]', (inputs) => inputs.map((i) => [i.value, i.checked, i.labels[0].textContent.replace(/\s+/g, ' ').trim()]));
+    assert.deepEqual(offeredChoices, [
+      ['J2000', false, 'J2000.0 (most catalogs made since 1984)'], ['B1950', false, 'B1950.0'],
+      ['B1875', true, "B1875.0 (the boundaries' own: no precession)"], ['other', false, 'another:']]);
+    assert.match(await page.$eval('#equinox-why', (e) => e.textContent.replace(/\s+/g, ' ')), /8\.6 % of J2000\.0 positions land in a neighbouring constellation/);
+    assert.equal(await page.$eval('[name=equinoxOther]', (e) => e.disabled), true);
+    await close(page);
+  });
+
+  test('the labels: whatever the field holds, the suffix off with full names, a disabled box says why, the layout shown', async () => {
+    const page = await openPage();
+    const label = (value) => page.$eval(`[name=overwrite][value=${value}]`, (e) => e.labels[0].textContent.replace(/\s+/g, ' ').trim());
+    assert.equal(await label('all'), 'whatever the field holds');
+    assert.equal(await page.$eval('[name=prefix]', (e) => e.disabled), true);
+    assert.match(await page.$eval('#prefix-why', (e) => e.textContent), /^Not used now: only the two choices that name the text use it\./);
+    await page.click('[name=write][value=name]');
+    assert.equal(await page.$eval('[name=overwrite][value=suffix]', (e) => e.disabled), true);
+    assert.match(await label('suffix'), /\(not with full names: a full name fills the whole field\)$/);
+    assert.match(await page.$eval('.layout', (e) => e.textContent), /Sirius +alp CMa +Star +6\.65939 -16\.58819/);
+    await close(page);
+  });
+
+  test('at 390 pixels wide, no phrase breaks and each radio button stays beside its label', async () => {
+    const page = await openPage();
+    await page.setViewport({ width: 390, height: 844 });
+    const layout = await page.evaluate(() => ({
+      drop: document.querySelector('#drop .hint').getClientRects().length,
+      apart: Array.from(document.querySelectorAll('input[type=radio], input[type=checkbox]')).filter((input) => {
+        const label = input.labels[0];
+        if (!label || label.closest('[hidden]')) return false;
+        const text = label.querySelector('span') || label;
+        const first = text.getClientRects()[0];
+        const button = input.getBoundingClientRect();
+        return !(first && Math.abs((first.top + first.bottom) / 2 - (button.top + button.bottom) / 2) < first.height);
+      }).map((input) => `${input.name}=${input.value}`),
+      wide: document.documentElement.scrollWidth,
+    }));
+    assert.deepEqual(layout, { drop: 1, apart: [], wide: 390 });
+    await close(page);
+  });
+
+  test('axe finds nothing on the empty page, after a run, and with each message shown', async () => {
+    const page = await openPage();
+    assert.deepEqual(await violations(page), [], 'the empty page');
+    await close(page);
+    const withProblems = await openPage('?field=9&write=x');
+    assert.deepEqual(await violations(withProblems), [], 'address values refused');
+    await close(withProblems);
+    const run = await openPage(sampleQuery);
+    await choose(run, path.join(source, 'examples', 'SAMPLE.VNX'));
+    await convert(run);
+    assert.deepEqual(await violations(run), [], 'after a run');
+    await run.select('[name=field]', '4');
+    assert.deepEqual(await violations(run), [], 'a result withdrawn');
+    await close(run);
+    const lf = await openPage();
+    await choose(lf, write('UNIX.VNX', `${catalogLine('Sirius', '', '6.6917', '-16.5461')}\n`));
+    assert.deepEqual(await violations(lf), [], 'the question of the line ends');
+    await close(lf);
   });
 });
 

@@ -15,6 +15,7 @@
 
 #include "constellation/boundary_table.h"
 #include "driver/page_conversion.h"
+#include "driver/run_options.h"
 #include "failure.h"
 
 extern "C" {
@@ -194,4 +195,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skymarks_boundary_rows() {
     return all;
   }();
   return rows.data();
+}
+
+// True when the options take `value` for the option `name` (as the page's
+// address names them): the page asks before it shows a value as chosen.
+extern "C" EMSCRIPTEN_KEEPALIVE int skymarks_check_option(const char* name, int nameSize, const char* value,
+                                                         int valueSize) {
+  skymarks::RunOptions options;
+  const skymarks::Text given = skymarks::bytesOf(name, nameSize);
+  return skymarks::isOptionName(given) && !skymarks::setOption(options, given, skymarks::bytesOf(value, valueSize)) ? 1
+                                                                                                                    : 0;
 }
