@@ -383,6 +383,7 @@ var SkyChart = (function () {
     this.drawBoundaries(context, size);
     this.drawLabels(context, size);
     this.lastDrawMilliseconds = performance.now() - started;
+    performance.measure('sky chart drawn', { start: started });
     canvas.dataset.drawn = String(this.drawn);
     if (this.onView) this.onView();
     return this.lastDrawMilliseconds;
