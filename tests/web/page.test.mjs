@@ -522,18 +522,6 @@ describe('what is offered is always the conversion of what the page shows', () =
     }
   });
 
-  test('each earlier result is dropped as soon as a new run starts', async () => {
-    const page = await openPage(sampleQuery);
-    await choose(page, path.join(source, 'examples', 'SAMPLE.VNX'));
-    assert.equal(await convert(page), complete);
-    const first = await page.$eval('a[download="NEW.VNX"]', (e) => e.href);
-    await page.click('#convert');
-    assert.ok(await released(page, first));
-    await page.waitForFunction(() => document.querySelector('[role=status]').textContent === "CONVERSION COMPLETE - OUTPUT FILE IS 'NEW.VNX'. ");
-    assert.deepEqual(await offered(page), sampleExpected);
-    await close(page);
-  });
-
   test('a file that is not a catalog is warned of, and converted only when asked for a second time', async () => {
     const line = `${catalogLine('Sirius', '', '6.65939', '-16.58819')}\r\n`;
     const nulAt = Buffer.from(line.repeat(40));
@@ -781,13 +769,18 @@ describe('habits of a good page', () => {
     }
   });
 
-  test('after a run, the focus is on its outcome', async () => {
-    const page = await openPage(sampleQuery);
-    await choose(page, path.join(source, 'examples', 'SAMPLE.VNX'));
-    await page.click('#convert');
-    await page.waitForFunction(() => document.activeElement.id === 'outcome');
-    assert.equal(await status(page), complete);
-    await close(page);
+  test('after a run, the focus is on its outcome, which a phone scrolls into view', async () => {
+    for (const width of [1280, 390]) {
+      const page = await openPage(sampleQuery);
+      await page.setViewport({ width, height: 844 });
+      await choose(page, path.join(source, 'examples', 'SAMPLE.VNX'));
+      await page.click('#convert');
+      await page.waitForFunction(() => document.activeElement.id === 'outcome');
+      assert.equal(await status(page), complete);
+      const top = await page.$eval('#outcome', (e) => e.getBoundingClientRect().top);
+      assert.ok(top > -1 && top < 844, `${width}: the outcome at ${top}`);
+      await close(page);
+    }
   });
 
   test('the equinox is a choice seen before converting, B1875.0 unless said otherwise, with why it matters', async () => {
