@@ -14,15 +14,13 @@ var Module = {
 var skymarksRun = null;  // the conversion in progress
 
 // The file's blocks: the File is read a slice of 4 MiB at a time, and the
-// core's blocks are taken from the slice; with `unix2dos` each LF not
-// preceded by a CR becomes CR LF on the way.
-function sourceReader(file, unix2dos) {
+// core's blocks are taken from the slice.
+function sourceReader(file) {
   var reader = new FileReaderSync();
   var sliceSize = 4 << 20;
   var at = 0;          // bytes of the file taken
   var held = new Uint8Array(0);
   var heldAt = 0;
-  var lastByte = -1;
   var sent = 0;
   var markAt = -1;     // where in the file the first Ctrl-Z stands, once seen
   function slice(from, to) {
@@ -49,21 +47,12 @@ function sourceReader(file, unix2dos) {
       slice(0, Math.min(1, file.size));  // fails when the file cannot be read any more
     },
     read: function (size) {
-      var raw = take(unix2dos ? size >> 1 : size);
+      var raw = take(size);
       if (at - sent >= (1 << 20) || at === file.size) {
         sent = at;
         self.postMessage({ type: 'progress', done: at, total: file.size });
       }
-      if (!unix2dos) return raw;
-      var out = new Uint8Array(raw.length * 2);
-      var n = 0;
-      for (var i = 0; i < raw.length; i++) {
-        var b = raw[i];
-        if (b === 10 && lastByte !== 13) out[n++] = 13;
-        out[n++] = b;
-        lastByte = b;
-      }
-      return out.subarray(0, n);
+      return raw;
     },
   };
 }
@@ -133,7 +122,7 @@ Module.skymarksPage = {
     var s = HEAPF64.subarray(summary >> 3, (summary >> 3) + summarySize);
     run.summary = {
       linesRead: s[0], linesWritten: s[1], fieldsWritten: s[2], fieldsKept: s[3], offTheSphere: s[4],
-      unreadable: s[5], endedByMark: endedByMark === 1,
+      unreadable: s[5], endedByMark: endedByMark === 1, lineFeedEnds: s[6] === 1, byteOrderMark: s[7] === 1,
     };
   },
 };
@@ -236,7 +225,7 @@ self.onmessage = function (event) {
   if (request.type !== 'convert') return;
   skymarksRun = {
     streamParts: request.streamParts,
-    source: sourceReader(request.file, request.unix2dos),
+    source: sourceReader(request.file),
     parts: [],
     firstBytes: [],
     counts: [],
@@ -273,6 +262,10 @@ self.onmessage = function (event) {
     run.summary.linesAfterMark = mark.linesAfterMark;
   }
   var objects = run.completed ? run.objects.take() : null;
+  if (objects && run.summary.byteOrderMark) {
+    // NEW.VNX begins with the mark, before its first line.
+    for (var i = 0; i < objects.count; i++) objects.offset[i] += 3;
+  }
   var reply = {
     type: 'done',
     completed: run.completed,

@@ -386,13 +386,10 @@ describe('the messages the page can show', () => {
 
   test("the page's own messages, before anything is converted", async () => {
     const sampleFile = path.join(source, 'examples', 'SAMPLE.VNX');
-    const lfOnly = write('UNIX.VNX', `${catalogLine('Sirius', '', '6.6917', '-16.5461')}\n`);
     const emptyText = 'Type the text that the fields to overwrite begin with. Every field begins with an empty text: ' +
       'to overwrite every field, choose \u201cwhatever the field holds\u201d.';
     const cases = [
       ['no catalog', '', null, 'Choose a catalog first.'],
-      ['LF alone, nothing chosen for it', '', lfOnly,
-        'The lines of UNIX.VNX end in LF alone: choose what to do with them, then Convert.'],
       ['the abbreviation at the end with full names, from the address', '?write=name&overwrite=suffix&prefix=M', sampleFile,
         'Choose what may be overwritten.'],
       ['a text beyond one byte a character', '?overwrite=prefix&prefix=%E2%82%AC', sampleFile,
@@ -626,11 +623,21 @@ describe('what happened, said in words', () => {
     await close(page);
   });
 
+  test('a UTF-8 byte-order mark: kept out of line 1 in the preview, put first in NEW.VNX, said in the summary', async () => {
+    const page = await openPage(sampleQuery);
+    await choose(page, write('MARK.VNX', Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), sample])));
+    assert.equal(await convert(page), complete);
+    assert.deepEqual(await offered(page), Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), sampleExpected]));
+    assert.equal(await page.$eval('#before', (e) => e.textContent.split('\n')[0]), sampleLines[0]);
+    assert.equal(await page.$eval('#after', (e) => e.textContent.split('\n')[0]), sampleExpected.toString('latin1').split('\r\n')[0]);
+    assert.ok((await page.$eval('#summary-lines', (e) => e.textContent)).includes('The catalog began with a UTF-8 byte-order mark'));
+    await close(page);
+  });
+
   test('the preview draws an LF inside a line as a symbol, and marks the field written for screen readers too', async () => {
     const lines = [`${catalogLine('Sirius', '', '6.65939', '-16.58819')} a\nb`, catalogLine('Vega', '', '18.54571', '38.67828')];
     const page = await openPage('?field=1&write=abbreviation&overwrite=all');
     await choose(page, write('INNER.VNX', lines.map((l) => `${l}\r\n`).join('')));
-    if (!(await page.$eval('#line-ends', (e) => e.hidden))) await page.click('[name=lineEnds][value=keep]');
     assert.equal(await convert(page), complete);
     const before = await page.$eval('#before', (e) => e.textContent.split('\n'));
     assert.deepEqual(before, [lines[0].replace('\n', '\u240a'), lines[1]]);
@@ -840,10 +847,10 @@ describe('habits of a good page', () => {
     await run.select('[name=field]', '4');
     assert.deepEqual(await violations(run), [], 'a result withdrawn');
     await close(run);
-    const lf = await openPage();
-    await choose(lf, write('UNIX.VNX', `${catalogLine('Sirius', '', '6.6917', '-16.5461')}\n`));
-    assert.deepEqual(await violations(lf), [], 'the question of the line ends');
-    await close(lf);
+    const warned = await openPage();
+    await choose(warned, write('PICTURE.PNG', Buffer.from('89504e470d0a1a0a0000000d49484452', 'hex')));
+    assert.deepEqual(await violations(warned), [], 'a file that may not be a catalog');
+    await close(warned);
   });
 });
 
@@ -851,35 +858,29 @@ describe('lines that end in LF alone', () => {
   const lines = Array.from({ length: 300 }, (_, i) =>
     catalogLine(`OBJ ${i}`, '', ((i * 0.08) % 24).toFixed(4), (((i * 7) % 170) - 85).toFixed(4)));
 
-  test('are warned of, and turned into CR LF as unix2dos would when asked', async () => {
-    const file = write('UNIX.VNX', lines.map((l) => `${l}\n`).join(''));
+  test('are read as lines with no question asked, as the native program reads them, and the summary says so', async () => {
+    const bytes = lines.map((l) => `${l}\n`).join('');
+    const file = write('UNIX.VNX', bytes);
     const page = await openPage('?field=3&write=name&overwrite=all');
     await choose(page, file);
-    assert.equal(await page.$eval('#line-ends', (e) => e.hidden), false);
-    await page.click('[name=lineEnds][value=unix2dos]');
+    assert.equal(await page.$$eval('[name=lineEnds]', (e) => e.length), 0);
     assert.equal(await convert(page), complete);
     const output = await offered(page);
     assert.equal(output.toString('latin1').split('\r\n').length, 301);
-    if (native) assert.deepEqual(output, nativeOutput(lines.map((l) => `${l}\r\n`).join(''), ['3', 'F', 'Y']));
+    if (native) assert.deepEqual(output, nativeOutput(bytes, ['3', 'F', 'Y']));
+    assert.deepEqual(await page.$eval('#before', (e) => e.textContent.split('\n')), lines.slice(0, 8));
+    const summary = await page.$$eval('#summary-lines li', (items) => items.map((i) => i.textContent));
+    assert.ok(summary.includes('The catalog\u2019s lines ended in LF alone (a Unix editor saved it): they were read as ' +
+      'lines, and NEW.VNX ends each in CR LF.'), summary.join('\n'));
+    assert.deepEqual(await violations(page), []);
     await close(page);
   });
 
-  test('kept as they are, are read as lines all the same', async () => {
-    const file = write('UNIX.VNX', lines.slice(0, 3).map((l) => `${l}\n`).join(''));
-    const page = await openPage('?field=3&write=name&overwrite=all');
-    await choose(page, file);
-    await page.click('[name=lineEnds][value=keep]');
-    assert.equal(await convert(page), complete);
-    const output = await offered(page);
-    assert.equal(output.toString('latin1').split('\r\n').length, 4);
-    if (native) assert.deepEqual(output, nativeOutput(lines.slice(0, 3).map((l) => `${l}\r\n`).join(''), ['3', 'F', 'Y']));
-    await close(page);
-  });
-
-  test('CR LF catalogs get no warning', async () => {
-    const page = await openPage();
+  test('CR LF catalogs are not said to end in LF', async () => {
+    const page = await openPage(sampleQuery);
     await choose(page, path.join(source, 'examples', 'SAMPLE.VNX'));
-    assert.equal(await page.$eval('#line-ends', (e) => e.hidden), true);
+    await convert(page);
+    assert.doesNotMatch(await page.$eval('#summary-lines', (e) => e.textContent), /LF alone/);
     await close(page);
   });
 });

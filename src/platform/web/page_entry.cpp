@@ -23,6 +23,9 @@ extern "C" {
 int skymarks_open_source();                      // 0, or -1 when the file cannot be read
 int skymarks_read_block(char* buffer, int size);  // bytes read, 0 at the end, -1 on failure
 void skymarks_write_bytes(const char* bytes, int size);
+// The summary: lines read and written, fields written and kept, lines off
+// the sphere and with an unreadable position, then 1 or 0 for lines that
+// ended in LF alone and for a byte-order mark.
 void skymarks_outcome(int completed, const char* message, int messageSize, const char* refused, int refusedSize,
                       int failureNumber, double lineNumber, int endedByMark, const double* summary, int summarySize);
 void skymarks_count(const char* abbreviation, const char* name, double lines);
@@ -176,7 +179,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void skymarks_convert_page(const char* fileName,
   const RunSummary& s = outcome.summary;
   const double summary[] = {static_cast<double>(s.linesRead),     static_cast<double>(s.linesWritten),
                             static_cast<double>(s.fieldsWritten), static_cast<double>(s.fieldsKept),
-                            static_cast<double>(s.offTheSphere),  static_cast<double>(s.unreadable)};
+                            static_cast<double>(s.offTheSphere),  static_cast<double>(s.unreadable),
+                            outcome.lineFeedEnds ? 1.0 : 0.0,     outcome.byteOrderMark ? 1.0 : 0.0};
   skymarks_outcome(outcome.completed ? 1 : 0, outcome.message.data(), static_cast<int>(outcome.message.size()),
                    outcome.refusedOption.data(), static_cast<int>(outcome.refusedOption.size()),
                    outcome.failureNumber, static_cast<double>(outcome.lineNumber), outcome.endedByMark ? 1 : 0,
