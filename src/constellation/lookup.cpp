@@ -35,7 +35,7 @@ Constellation rowConstellation(const BoundaryTable& table, int index) {
   // row's length, which cost 4 ns a line (30 ns against 34 for a line whose
   // field is written, bench/line_path_bench).
   return {TextView(row.data() + (rowAbbreviationColumn - 1), abbreviationLength),
-          TextView(row.data() + (rowNameColumn - 1), constellationNameLength), index};
+          TextView(row.data() + (rowNameColumn - 1), constellationNameLength), index, {}};
 }
 
 Constellation lookUpConstellation(const ConstellationLookup& lookup, TextView lineAsRead) {
@@ -46,6 +46,7 @@ Constellation lookUpConstellation(const ConstellationLookup& lookup, TextView li
   const int claimed = indexSearch(lookup.index_, at.ra, at.dec);
   Constellation found = rowConstellation(*lookup.table_, claimed != 0 ? claimed : 1);
   found.row = claimed;
+  found.position = at;
   return found;
 }
 

@@ -20,10 +20,12 @@ constexpr int constellationNameLength = 12;
 /// characters) and the name (12, padded with blanks), views of the row, valid
 /// as long as the table the lookup searches; and the row (1 to 358). Where no
 /// row claims the position, `row` is 0 and the names are row 1's blanks.
+/// `position` is the one looked up, as compared with the rows (precessed).
 struct Constellation {
   TextView abbreviation;
   TextView name;
   int row = 0;
+  SinglePosition position;
 };
 
 /// What a run's lookups share: the table they search, the index that answers

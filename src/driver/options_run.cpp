@@ -121,10 +121,17 @@ OptionsRunEnding optionsRun(FileSystem& files, const OptionsRunRequest& request,
       if (drawing) {
         outcome.number = summary.linesRead;
         outcome.written = text.substr(0, static_cast<size_t>(outputLineLength));
-        try {
-          outcome.position = lookupPosition(lookup, text);
+        if (written) {
+          // As looked up, from the line as read: the field written may
+          // reach into the position's columns (field 5 ends in column 60).
+          outcome.position = written->position;
           outcome.positionRead = true;
-        } catch (const Failure&) {
+        } else {
+          try {
+            outcome.position = lookupPosition(lookup, text);
+            outcome.positionRead = true;
+          } catch (const Failure&) {
+          }
         }
         observer.line(outcome);
       }

@@ -736,6 +736,17 @@ describe('the sky chart', () => {
     await close(page);
   });
 
+  test('an object stands where the run looked it up, though field 5 written runs into its right ascension', async () => {
+    // Field 5 ends in column 60, where the right ascension begins: the name
+    // "Camelopardal" fills it to there.
+    const page = await openPage('?field=5&write=name&overwrite=all');
+    await choose(page, write('FIELD5.VNX', `${catalogLine('Deep', '', '6.00000', '70.00000')}\r\n`));
+    assert.equal(await convert(page), complete);
+    assert.equal((await offered(page)).toString('latin1').slice(48, 60), 'Camelopardal');
+    assert.ok(near(await pixel(page, 6, 70), blue), 'at 6h +70');
+    await close(page);
+  });
+
   test('many objects are drawn as density', async () => {
     const page = await openPage('?field=1&write=name&overwrite=all');
     await chooseMade(page, 'DENSE.VNX', `${catalogLine('OBJ', '', '6.65939', '-16.58819')}\r\n`, 200000);
