@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The page's worker: runs the core (compiled to WebAssembly, put after this
-// script by the build) on the chosen file, read in blocks, never whole.
+// script by the build) on the chosen file, read in blocks, never whole;
+// NEW.VNX kept in parts for the download, or sent on part by part to the
+// page for the file picked; each line's outcome kept for the sky chart.
 'use strict';
 
 var Module = {
   onRuntimeInitialized: function () {
     // The boundary table's rows, for the page's sky chart.
-    var rows = latin1(HEAPU8.subarray(_skymarks_boundary_rows(), _skymarks_boundary_rows() + 358 * 44));
+    var start = _skymarks_boundary_rows();
+    var rows = latin1(HEAPU8.subarray(start, start + 358 * 44));
     self.postMessage({ type: 'ready', rows: rows });
   },
 };
