@@ -595,7 +595,7 @@ describe('what happened, said in words', () => {
     const summary = await page.$$eval('#summary-lines li', (items) => items.map((i) => i.textContent));
     assert.deepEqual(summary, [
       '5 lines read, 5 lines written to NEW.VNX.',
-      '4 fields 3 written, 1 field kept as it was.',
+      'Field 3 written in 4 lines, kept as it was in 1 line.',
       '2 lines got no constellation (blanks written): the position is off the sphere (a right ascension outside 0 to ' +
         '24 hours or a declination outside -90 to +90 degrees).',
       '1 line had no readable position (no digit in column 60-68 or 70-78), which the program reads as 0: it was given ' +
