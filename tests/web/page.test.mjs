@@ -754,6 +754,11 @@ describe('the sky chart', () => {
     assert.equal(await page.$eval('#sky-chart', (e) => e.dataset.drawn), '200000');
     assert.match(await page.$eval('#sky-chart', (e) => e.getAttribute('aria-label')), /with 200,000 objects/);
     assert.ok(near(await pixel(page, 6.65939, -16.58819), blue));
+    const box = await page.$eval('#sky-chart', (e) => { e.scrollIntoView(); const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width, height: r.height }; });
+    const at = onChart(box, 6.65939, -16.58819);
+    await page.mouse.move(at.x, at.y);
+    await page.waitForFunction(() => document.querySelector('#sky-pick code'));
+    assert.match(await page.$eval('#sky-pick', (e) => e.textContent), /^Line [\d,]+: Canis Major \(CMa\), field written\. CanisMajor {3} +6\.65939 -16\.58819$/);
     await close(page);
   });
 });
