@@ -747,6 +747,17 @@ describe('the sky chart', () => {
     await close(page);
   });
 
+  test('past 2,097,152 lines, an even sample of them is drawn, and the chart says so', async () => {
+    const page = await openPage('?field=1&write=abbreviation&overwrite=all');
+    await chooseMade(page, 'HUGE.VNX', `${catalogLine('OBJ', '', '6.65939', '-16.58819')}\r\n`, 2200000);
+    assert.equal(await convert(page), complete);
+    assert.equal(await page.$eval('#sky-chart', (e) => e.dataset.drawn), '2097152');
+    assert.match(await page.$eval('#sky-chart', (e) => e.getAttribute('aria-label')),
+      /with 2,097,152 objects of the catalog as dots \(taken evenly from its 2,200,000 lines\)/);
+    assert.match(await page.$eval('#sky-pick', (e) => e.textContent), /The chart shows 2,097,152 of the 2,200,000 lines\./);
+    await close(page);
+  });
+
   test('many objects are drawn as density', async () => {
     const page = await openPage('?field=1&write=name&overwrite=all');
     await chooseMade(page, 'DENSE.VNX', `${catalogLine('OBJ', '', '6.65939', '-16.58819')}\r\n`, 200000);
