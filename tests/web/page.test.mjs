@@ -736,6 +736,22 @@ describe('the sky chart', () => {
     await close(page);
   });
 
+  test('an object of another equinox stands where the run looked it up, precessed to B1875.0', async () => {
+    // Polaris, near the pole, moves by more than an hour of right ascension from J2000.0 to B1875.0.
+    const position = (bytes) => {
+      const line = bytes.toString('latin1').split('\r\n').find((l) => l.startsWith('Polaris     '));
+      return [Number(line.slice(59, 68)), Number(line.slice(69, 78))];
+    };
+    const j2000 = path.join(source, 'examples', 'SAMPLE-J2000.VNX');
+    const page = await openPage(`${sampleQuery}&equinox=J2000`);
+    await page.setViewport({ width: 1280, height: 900 });
+    await choose(page, j2000);
+    assert.equal(await convert(page), complete);
+    assert.ok(near(await pixel(page, ...position(sample)), blue), 'at its B1875.0 position');
+    assert.ok(!near(await pixel(page, ...position(fs.readFileSync(j2000))), blue), 'not at its J2000.0 position');
+    await close(page);
+  });
+
   test('an object stands where the run looked it up, though field 5 written runs into its right ascension', async () => {
     // Field 5 ends in column 60, where the right ascension begins: the name
     // "Camelopardal" fills it to there.
