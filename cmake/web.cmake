@@ -12,9 +12,11 @@ target_link_options(skymarks PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_F
 set(SKYMARKS_NODE_PATH /usr/share/nodejs CACHE PATH "Where node finds acorn (Debian's node-acorn)")
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=${SKYMARKS_NODE_PATH}")
 
-# The page's core: the entry of src/platform/web/page_entry.cpp, run in the
-# page's worker, the WebAssembly inside the script.
-add_executable(skymarks_page ${CMAKE_SOURCE_DIR}/src/platform/web/page_entry.cpp)
+# The page's core: the entry of src/entry/page_main.cpp on the page's files
+# (src/platform/web/page_files.cpp), run in the page's worker, the
+# WebAssembly inside the script.
+add_executable(skymarks_page ${CMAKE_SOURCE_DIR}/src/entry/page_main.cpp
+               ${CMAKE_SOURCE_DIR}/src/platform/web/page_files.cpp)
 target_link_libraries(skymarks_page PRIVATE skymarks_core)
 target_link_options(skymarks_page PRIVATE -sENVIRONMENT=worker -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1
                     -sEXPORTED_FUNCTIONS=_skymarks_convert_page,_skymarks_boundary_rows,_skymarks_check_option,_malloc,_free

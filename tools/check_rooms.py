@@ -11,7 +11,8 @@ circle: the modules of a room then stand one above the other too (the line
 editor on the screen cursor, the console on the editor). The implementations
 of the platform (posix/, windows/, web/) are included by nobody outside
 them: CMake chooses one. The program's entries (main, and the page's entry
-that the web build puts in place of it) stand on top of every room. Tests beside the code (NAME_test.cpp) are no room of the house
+that the web build puts in place of it) are the room on top of every other,
+entry/, with no exception to the rule. Tests beside the code (NAME_test.cpp) are no room of the house
 and may use any, so they are left out; so are includes from outside src/
 (tests/support).
 """
@@ -30,9 +31,9 @@ LEVELS = {
     "platform/web": 2,
     "catalog": 3,
     "driver": 4,
+    "entry": 5,  # the program's entries: main, and the page's in the web build
 }
 CHOSEN_BY_CMAKE = ("platform/posix", "platform/windows", "platform/web")
-ENTRIES = ("driver/main.cpp", "platform/web/page_entry.cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
@@ -81,8 +82,6 @@ def check(src):
     inside = {}  # room -> module -> modules of the same room it includes
     for path in sources(src):
         room, module = module_of(path)
-        if path in ENTRIES:
-            continue
         if room not in LEVELS:
             faults.append(f"{path}: in {room or 'src'}/, which is no known room")
             continue

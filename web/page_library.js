@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The worker's side of the core's entry (src/platform/web/page_entry.cpp):
+// The worker's side of the core's entry (src/entry/page_main.cpp and the page's
+// files, src/platform/web/page_files.cpp):
 // each call goes to Module.skymarksPage, which the worker sets up.
 mergeInto(LibraryManager.library, {
   skymarks_open_source: function () {
