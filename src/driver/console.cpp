@@ -24,7 +24,7 @@ void showOnScreen(Console& console, TextView bytes) { showText(console.cursor, b
 
 // Places `item` at the cursor as printText prints it, into `out`.
 void placeItem(ScreenCursor& cursor, TextView item, int width, Text& out) {
-  if (itemNeedsNewLine(cursor.column, textLength(item), width)) placeText(cursor, "\n", width, out);
+  if (itemNeedsNewLine(cursor.column, columnsOn(cursor, item), width)) placeText(cursor, "\n", width, out);
   placeText(cursor, item, width, out);
 }
 
@@ -110,8 +110,17 @@ bool readTypedLine(Keyboard& keyboard, PipedAnswers& answers, Text& line) {
   size_t heldTaken = 0;
   bool any = false;
   bool pendingCr = false;  // a CR kept back: dropped if an LF follows
-  auto keep = [&line](char c) {
-    if (line.size() < static_cast<size_t>(maxAnswerLength)) line.push_back(c);
+  // At most 255 characters are kept: where the answers are UTF-8, a
+  // character's sequence whole or not at all.
+  const bool utf8 = keyboard.textIsUtf8();
+  int characters = 0;
+  bool keeping = false;  // the character whose bytes come is kept
+  auto keep = [&](char c) {
+    if (!utf8 || (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      keeping = characters < maxAnswerLength;
+      if (keeping) ++characters;
+    }
+    if (keeping) line.push_back(c);
   };
   for (;;) {
     char c;

@@ -150,6 +150,40 @@ TEST(Console, PipedLineKeepsEveryByteButItsLineEnd) {
   }
 }
 
+// At most 255 characters of a piped line are kept. Where the answers are
+// UTF-8 (Windows) a character is a whole sequence: 255 of them are kept and
+// none is cut in two; elsewhere every byte is a character.
+TEST(Console, APipedLineKeepsItsFirst255Characters) {
+  const std::string acute = "\xc3\xa9";
+  const std::string euro = "\xe2\x82\xac";
+  std::string manyAcute;
+  for (int i = 0; i < 300; ++i) manyAcute += acute;
+  std::string keptAcute;
+  for (int i = 0; i < 255; ++i) keptAcute += acute;
+  const struct {
+    const char* what;
+    bool utf8;
+    std::string piped;
+    std::string line;
+  } cases[] = {
+      {"UTF-8: 300 e acute", true, manyAcute + "\n", keptAcute},
+      {"UTF-8: a euro sign across the 255th character", true, std::string(254, 'a') + euro + euro + "\n",
+       std::string(254, 'a') + euro},
+      {"UTF-8: ASCII as before", true, std::string(300, 'a') + "\n", std::string(255, 'a')},
+      {"bytes: 300 e acute", false, manyAcute + "\n", manyAcute.substr(0, 255)},
+  };
+  for (const auto& c : cases) {
+    ScriptedKeyboard keyboard;
+    keyboard.utf8 = c.utf8;
+    keyboard.piped = c.piped;
+    PipedAnswers answers;
+    Text line;
+    ASSERT_TRUE(readTypedLine(keyboard, answers, line)) << c.what;
+    EXPECT_EQ(line, c.line) << c.what;
+    EXPECT_EQ(keyboard.pipedRead, c.piped.size()) << c.what;  // the rest of the line is read, not kept
+  }
+}
+
 // The warning pause lasts 8 clock ticks from the start of the tone, however
 // long the tone itself is.
 TEST(Console, WarningBeepPausesEightTicks) {
@@ -178,16 +212,21 @@ TEST(ConsolePrinting, EachLineIsOneWrite) {
     std::string first;
     std::string second;
     std::string shown;
+    bool utf8 = false;  // the screen's text is UTF-8: a character beyond ASCII takes one column
   } cases[] = {
       {"one row", "", "WILL OVERWRITE ", "NAME1", "WILL OVERWRITE NAME1\n"},
       {"the second item on a new line", std::string(70, '-'), "ABC", std::string(20, 'x'),
        std::string(70, '-') + "ABC\n" + std::string(20, 'x') + "\n"},
       {"the first item on a new line", std::string(70, '-'), std::string(20, 'x'), "Y",
        std::string(70, '-') + "\n" + std::string(20, 'x') + "Y\n"},
+      // 10 characters of 20 bytes fit the 10 columns left.
+      {"characters beyond ASCII fit by their columns", std::string(70, '-'), "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9",
+       "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", std::string(70, '-') + "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\n", true},
   };
   for (const auto& c : cases) {
     ScriptedConsole console({});
     console.screenPart.terminal = true;
+    console.screenPart.utf8 = c.utf8;
     if (!c.lead.empty()) printText(console, c.lead);
     const int before = console.screenPart.writes;
     printLine(console, c.first, c.second);

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "driver/line_editor.h"
 
+#include <vector>
+
+#include "text/utf8.h"
+
 namespace skymarks {
 
 namespace {
@@ -31,7 +35,12 @@ Cell cellOf(const Layout& layout, int index) {
 class Editor {
  public:
   Editor(Keyboard& keyboard, ScreenCursor cursor, Screen* echo, TextView prompt)
-      : keyboard_(keyboard), screen_(cursor), prompt_(prompt), echo_(echo), sharesScreen_(echo == cursor.screen) {}
+      : keyboard_(keyboard),
+        screen_(cursor),
+        prompt_(prompt),
+        echo_(echo),
+        sharesScreen_(echo == cursor.screen),
+        utf8_(echo != nullptr && echo->textIsUtf8()) {}
 
   EditedLine run() {
     keyboard_.setMode(KeyboardMode::lineEditing);
@@ -65,10 +74,10 @@ class Editor {
       if (echo_ && actsOnLine(key.kind) && echo_->width() != layout_.width) refit();
       switch (key.kind) {
         case KeyKind::character:
-          if (textLength(answer_) < maxAnswerLength) type(static_cast<char>(key.character));
+          if (characters() < maxAnswerLength) type(key);
           break;
         case KeyKind::eraseLast:
-          if (!answer_.empty()) eraseFrom(textLength(answer_) - 1);
+          if (!answer_.empty()) eraseFrom(characters() - 1);
           break;
         case KeyKind::eraseAll:
           if (!answer_.empty()) eraseFrom(0);
@@ -163,24 +172,52 @@ class Editor {
     screen_.rowContinues = cursor_.row > 0 || layout_.continued;
   }
 
-  // How the line's `index`th character, prompt included, is shown.
-  char shownCharacter(int index) const {
-    const int promptLength = layout_.promptLength;
-    const char c = index < promptLength ? prompt_[static_cast<size_t>(index)]
-                                        : answer_[static_cast<size_t>(index - promptLength)];
-    return shownAs(static_cast<unsigned char>(c));
+  // The number of characters stored: one cell each.
+  int characters() const { return static_cast<int>(sizes_.size()); }
+
+  // Where the answer's `index`th character begins in its bytes.
+  size_t byteOf(int index) const {
+    size_t at = 0;
+    for (int i = 0; i < index; ++i) at += sizes_[static_cast<size_t>(i)];
+    return at;
   }
 
-  // Shows characters of the answer in cells from the cursor on.
-  void writeEcho(TextView bytes, int firstIndex) {
-    addBytes(pending_, shownOnTerminal(bytes));  // an answer holds no line end
-    cursor_ = positionAfter(layout_.promptLength + firstIndex + textLength(bytes));
+  // How the answer's characters from `first` to the end are shown, one cell each.
+  Text shownAnswer(int first) const {
+    Text shown;
+    size_t at = byteOf(first);
+    for (size_t i = static_cast<size_t>(first); i < sizes_.size(); at += sizes_[i], ++i) {
+      shown += shownCharacter(TextView(answer_).substr(at, sizes_[i]), utf8_);
+    }
+    return shown;
+  }
+
+  // How the line's `index`th character, prompt included, is shown.
+  Text shownCharacterOfLine(int index) const {
+    const int promptLength = layout_.promptLength;
+    if (index < promptLength) return Text(1, shownAs(static_cast<unsigned char>(prompt_[static_cast<size_t>(index)])));
+    const int first = index - promptLength;
+    return shownCharacter(TextView(answer_).substr(byteOf(first), sizes_[static_cast<size_t>(first)]), utf8_);
+  }
+
+  // Shows `shown`, `count` cells, in cells from the answer's `firstIndex`th on.
+  void writeEcho(TextView shown, int firstIndex, int count) {
+    addBytes(pending_, shown);  // an answer holds no line end
+    cursor_ = positionAfter(layout_.promptLength + firstIndex + count);
     keepColumn();
   }
 
-  void type(char c) {
-    answer_.push_back(c);
-    if (echo_) writeEcho(TextView(&c, 1), textLength(answer_) - 1);
+  // Stores the key's character: its byte, or a character beyond ASCII as its
+  // UTF-8 bytes, one character either way.
+  void type(const Key& key) {
+    const size_t before = answer_.size();
+    if (key.unicode != 0) {
+      appendUtf8(answer_, key.unicode);
+    } else {
+      answer_.push_back(static_cast<char>(key.character));
+    }
+    sizes_.push_back(static_cast<unsigned char>(answer_.size() - before));
+    if (echo_) writeEcho(shownAnswer(characters() - 1), characters() - 1, 1);
   }
 
   // Removes the characters from `index` on and blanks their cells. The cursor
@@ -188,20 +225,21 @@ class Editor {
   // ends in the last column, waiting there to wrap, which only writing that
   // column again gives back; a line end then starts the very next row.
   void eraseFrom(int index) {
-    const int count = textLength(answer_) - index;
-    answer_.resize(static_cast<size_t>(index));
+    const int count = characters() - index;
+    answer_.resize(byteOf(index));
+    sizes_.resize(static_cast<size_t>(index));
     if (!echo_) return;
     const int kept = layout_.promptLength + index;
     const Cell first = cellOf(layout_, kept);
     moveTo(first);
-    writeEcho(Text(static_cast<size_t>(count), ' '), index);
+    writeEcho(Text(static_cast<size_t>(count), ' '), index, count);
     const Cell end = positionAfter(kept);
     if (end.column <= layout_.width) {
       moveTo(end);
       return;
     }
     moveTo(cellOf(layout_, kept - 1));
-    addBytes(pending_, Text(1, shownCharacter(kept - 1)));
+    addBytes(pending_, shownCharacterOfLine(kept - 1));
     cursor_ = end;
     keepColumn();
   }
@@ -230,7 +268,7 @@ class Editor {
   // is shown again on a fresh line.
   void refit() {
     const int width = echo_->width();
-    const int used = layout_.firstColumn - 1 + layout_.promptLength + textLength(answer_);
+    const int used = layout_.firstColumn - 1 + layout_.promptLength + characters();
     if (!layout_.continued && used < layout_.width && used < width) {
       layout_.width = width;
       return;
@@ -263,7 +301,7 @@ class Editor {
       startLayout(width, 1, 0, false);
     }
     cursor_ = positionAfter(layout_.promptLength);
-    if (!answer_.empty()) writeEcho(answer_, 0);
+    if (!answer_.empty()) writeEcho(shownAnswer(0), 0, characters());
   }
 
   Keyboard& keyboard_;
@@ -271,9 +309,11 @@ class Editor {
   TextView prompt_;
   Screen* echo_;
   bool sharesScreen_;
+  bool utf8_;  // the echo shows UTF-8: a character beyond ASCII as itself
   Layout layout_;
   Cell cursor_{0, 1};
   Text answer_;
+  std::vector<unsigned char> sizes_;  // the bytes of each character of answer_, in order
   ScreenUpdate pending_;
 };
 

@@ -182,11 +182,33 @@ void widthChanged(ExpectedScreen& expected, int width) {
   expected.line = line;
 }
 
+// The characters beyond ASCII that a keyboard reading Unicode gives, and the
+// byte that stands for each one's cell in an ExpectedScreen (no byte shown on
+// a terminal is a control byte).
+struct WideCharacter {
+  char32_t unicode;
+  std::string utf8;
+  char cell;
+};
+const std::vector<WideCharacter> wideCharacters = {
+    {U'\u00e9', "\xc3\xa9", '\x01'}, {U'\u20ac', "\xe2\x82\xac", '\x02'}, {U'\U0001F600', "\xf0\x9f\x98\x80", '\x03'}};
+
+// The rows of a screen whose text is UTF-8 with each character beyond ASCII
+// in one byte, as an ExpectedScreen holds its cell.
+Rows cellsOfRows(Rows rows) {
+  for (std::string& row : rows) {
+    for (const WideCharacter& wide : wideCharacters) {
+      for (size_t at; (at = row.find(wide.utf8)) != std::string::npos;) row.replace(at, wide.utf8.size(), 1, wide.cell);
+    }
+  }
+  return rows;
+}
+
 // Compares the screen's rows from `from` on, and the cursor.
 void expectShows(const ScriptedScreen& screen, const ExpectedScreen& expected,
                  const std::function<std::string()>& what, int from = 0) {
   const auto first = screen.rows.begin() + std::min(static_cast<size_t>(from), screen.rows.size());
-  ASSERT_EQ(ExpectedScreen::trimmed(Rows(first, screen.rows.end())), expected.shown(from)) << what();
+  ASSERT_EQ(cellsOfRows(ExpectedScreen::trimmed(Rows(first, screen.rows.end()))), expected.shown(from)) << what();
   ASSERT_EQ(screen.cursor(), expected.cursor()) << what();
 }
 
@@ -197,13 +219,17 @@ std::string describe(int width, const std::string& lead, const std::string& prom
 
 // Random answers on random prompts at `widths`, the screen compared with the
 // expected one before every key and after the last. With `resizes`, the
-// width changes now and then between two keys.
-void checkRandomTyping(const std::vector<int>& widths, int runsPerWidth, bool resizes) {
+// width changes now and then between two keys. With `utf8`, the screen's
+// text is UTF-8 and keys give characters beyond ASCII too, each stored as its
+// UTF-8 bytes and shown in one cell as itself; a C1 control (U+0085) as '?'.
+void checkRandomTyping(const std::vector<int>& widths, int runsPerWidth, bool resizes, bool utf8 = false) {
   const std::string characters = "abcdefghijklmnopqrstuvwxyzABCXYZ0123456789.-!\t\x01\xe9";
   for (const int startWidth : widths) {
-    Random random{static_cast<std::uint64_t>(startWidth) * 7919 + (resizes ? 1 : 0)};
+    Random random{static_cast<std::uint64_t>(startWidth) * 7919 + (resizes ? 1 : 0) + (utf8 ? 2 : 0)};
     for (int run = 0; run < runsPerWidth; ++run) {
       Terminal terminal(startWidth);
+      terminal.screen.utf8 = utf8;
+      std::vector<size_t> sizes;  // the bytes of each character of `answer`
       WatchedKeyboard& keyboard = terminal.keyboard;
       ScriptedScreen& screen = terminal.screen;
       Console& console = terminal.console;
@@ -230,26 +256,42 @@ void checkRandomTyping(const std::vector<int>& widths, int runsPerWidth, bool re
         const Key key = keyboard.keys.front();
         const bool refits = screen.columns != expected.width;
         switch (key.kind) {
-          case KeyKind::character:
+          case KeyKind::character: {
             if (refits) widthChanged(expected, screen.columns);
-            if (answer.size() < static_cast<size_t>(maxAnswerLength)) {
-              answer.push_back(static_cast<char>(key.character));
-              expected.line.push_back(shownAs(key.character));
+            const auto wide = std::find_if(wideCharacters.begin(), wideCharacters.end(),
+                                           [&](const WideCharacter& w) { return w.unicode == key.unicode; });
+            if (sizes.size() < static_cast<size_t>(maxAnswerLength)) {
+              if (key.unicode == 0) {
+                answer.push_back(static_cast<char>(key.character));
+                expected.line.push_back(shownAs(key.character));
+                sizes.push_back(1);
+              } else if (wide != wideCharacters.end()) {
+                answer += wide->utf8;
+                expected.line.push_back(wide->cell);
+                sizes.push_back(wide->utf8.size());
+              } else {  // U+0085
+                answer += "\xc2\x85";
+                expected.line.push_back('?');
+                sizes.push_back(2);
+              }
             }
-            keyLog += shownAs(key.character);
+            keyLog += key.unicode == 0 ? Text(1, shownAs(key.character)) : "<U+" + std::to_string(key.unicode) + ">";
             break;
+          }
           case KeyKind::eraseLast:
             if (refits) widthChanged(expected, screen.columns);
             if (!answer.empty()) {
-              answer.pop_back();
+              answer.resize(answer.size() - sizes.back());
+              sizes.pop_back();
               expected.line.pop_back();
             }
             keyLog += "<BS>";
             break;
           case KeyKind::eraseAll:
             if (refits) widthChanged(expected, screen.columns);
-            expected.line.resize(expected.line.size() - answer.size());
+            expected.line.resize(expected.line.size() - sizes.size());
             answer.clear();
+            sizes.clear();
             keyLog += "<ESC>";
             break;
           case KeyKind::enter:
@@ -269,6 +311,7 @@ void checkRandomTyping(const std::vector<int>& widths, int runsPerWidth, bool re
         if (p > 0) expectShows(screen, expected, what);  // the line before, ended
         if (testing::Test::HasFatalFailure()) return;
         answer.clear();
+        sizes.clear();
         keyLog.clear();
         // Runs of keys short of a row and now and then long ones, up to past
         // the longest answer.
@@ -281,6 +324,14 @@ void checkRandomTyping(const std::vector<int>& widths, int runsPerWidth, bool re
           if (choice < 5) {
             const int length = runLength();
             for (int i = 0; i < length; ++i) {
+              if (utf8 && random.chance(3)) {
+                const int which = random.below(static_cast<int>(wideCharacters.size()) + 1);
+                keyboard.keys.push_back(Key{KeyKind::character, 0,
+                                            which < static_cast<int>(wideCharacters.size())
+                                                ? wideCharacters[static_cast<size_t>(which)].unicode
+                                                : U'\u0085'});
+                continue;
+              }
               keyboard.keys.push_back(Key{KeyKind::character,
                                           static_cast<unsigned char>(characters[static_cast<size_t>(
                                               random.below(static_cast<int>(characters.size())))])});
@@ -320,6 +371,11 @@ TEST(LineEditor, EveryKeyLeavesThePromptAndTheAnswerLaidOutOnTheWidth) {
 
 TEST(LineEditor, EveryKeyAfterAResizeLeavesTheAnswerRightOnTheNewWidth) {
   checkRandomTyping(widthsToTry(), 12, true);
+}
+
+TEST(LineEditor, CharactersBeyondAsciiTakeOneCellEachOnAScreenOfUtf8) {
+  checkRandomTyping(widthsToTry(), 6, false, true);
+  checkRandomTyping(widthsToTry(), 6, true, true);
 }
 
 TEST(LineEditor, AnswersAtTheWrap) {

@@ -24,13 +24,27 @@ struct ScreenCursor {
 /// How a byte is shown on a terminal: printable ASCII as itself, others as '?'.
 char shownAs(unsigned char byte);
 
-/// `bytes` as a terminal is to show them: each byte as shownAs gives it, line
-/// ends kept.
-Text shownOnTerminal(TextView bytes);
+/// The length of the character that starts at byte `at` of `bytes`: on a
+/// screen whose text is UTF-8 (`utf8`) a well-formed sequence is one
+/// character, otherwise each byte is.
+size_t characterLengthAt(TextView bytes, size_t at, bool utf8);
+
+/// The number of characters, and so of columns, of `bytes` (no line end in them).
+int characterCount(TextView bytes, bool utf8);
+
+/// How one character (its bytes, as characterLengthAt parts them) is shown
+/// on a terminal: printable ASCII as itself; where the text is UTF-8 a
+/// character beyond ASCII as itself too, but for the C1 controls
+/// (U+0080-U+009F); every other as one '?'.
+Text shownCharacter(TextView character, bool utf8);
+
+/// `bytes` as a terminal is to show them: each character as shownCharacter
+/// gives it, line ends kept.
+Text shownOnTerminal(TextView bytes, bool utf8 = false);
 
 /// Appends to `out` the bytes that show `bytes` at the cursor and moves the
-/// column along, wrapping at `width`. On a terminal every byte but a line end
-/// that is not printable ASCII is shown as '?', so it takes one column and
+/// column along, wrapping at `width`. On a terminal every character but a
+/// line end is shown as shownCharacter gives it, so it takes one column and
 /// cannot move the cursor or start a sequence. Nothing is written.
 void placeText(ScreenCursor& cursor, TextView bytes, int width, Text& out);
 
@@ -40,6 +54,9 @@ void placeText(ScreenCursor& cursor, TextView bytes, int width, Text& out);
 /// cursor stands is not known any more: what is written after (a message that
 /// another screen takes) starts a line of its own.
 void writeAtCursor(ScreenCursor& cursor, TextView out, const ScreenCursor& after);
+
+/// The columns `bytes` take on the cursor's screen (no line end in them).
+int columnsOn(const ScreenCursor& cursor, TextView bytes);
 
 /// placeText, written to the cursor's screen in one write.
 void showText(ScreenCursor& cursor, TextView bytes, int width);

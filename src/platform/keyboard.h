@@ -24,7 +24,11 @@ enum class KeyKind {
 
 struct Key {
   KeyKind kind = KeyKind::none;
-  unsigned char character = 0;
+  unsigned char character = 0;  // the byte a character key stores
+  // A character beyond ASCII from a keyboard that reads Unicode (the Windows
+  // console), stored as its UTF-8 bytes, one character of the answer; 0 for
+  // a key that stores `character`.
+  char32_t unicode = 0;
 };
 
 /// How the keyboard is set while the program runs.
@@ -40,6 +44,10 @@ class Keyboard {
   /// True when a person types at a terminal (keys); otherwise the answers
   /// are read as bytes.
   virtual bool isTerminal() const = 0;
+  /// True when the answers are UTF-8 (Windows: typed keys read as Unicode,
+  /// piped lines made UTF-8): a character beyond ASCII, its sequence whole,
+  /// is one character of an answer. Elsewhere every byte is one.
+  virtual bool textIsUtf8() const { return false; }
   /// Sets the terminal for `mode`; asFound puts it back. Every ending of the
   /// program, signals included, puts it back too. A keyboard that is no
   /// terminal ignores it.

@@ -38,6 +38,10 @@ class Screen {
   virtual ~Screen() = default;
   /// True when the output is a terminal a person looks at.
   virtual bool isTerminal() const = 0;
+  /// True when the bytes written are taken as UTF-8 (Windows, which shows
+  /// them through the console's Unicode calls): a character beyond ASCII,
+  /// its sequence whole, takes one column. Elsewhere every byte takes one.
+  virtual bool textIsUtf8() const { return false; }
   /// The width in columns, read again on every call (the terminal may have
   /// been resized); 80 when the output is no terminal or tells no width.
   virtual int width() = 0;

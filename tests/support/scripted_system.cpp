@@ -5,6 +5,7 @@
 #include <new>
 
 #include "failure.h"
+#include "text/utf8.h"
 
 namespace skymarks {
 
@@ -131,7 +132,41 @@ std::deque<Key> typedKeys(const std::string& text, bool enter) {
   return keys;
 }
 
-void ScriptedScreen::put(char c) {
+std::deque<Key> typedUnicode(std::u32string_view text, bool enter) {
+  std::deque<Key> keys;
+  for (const char32_t c : text) {
+    keys.push_back(c < 0x80 ? Key{KeyKind::character, static_cast<unsigned char>(c)} : Key{KeyKind::character, 0, c});
+  }
+  if (enter) keys.push_back(Key{KeyKind::enter, 0});
+  return keys;
+}
+
+namespace {
+
+// Where the cell of `column` (1-based) begins in a row's bytes: on a screen
+// whose text is UTF-8 a well-formed sequence takes one cell.
+size_t offsetOfColumn(const std::string& line, int column, bool utf8) {
+  size_t at = 0;
+  for (int c = 1; c < column && at < line.size(); ++c) {
+    const size_t sequence = utf8 ? utf8SequenceAt(line, at) : 0;
+    at += sequence > 0 ? sequence : 1;
+  }
+  return at;
+}
+
+int cellsOf(const std::string& line, bool utf8) {
+  int cells = 0;
+  for (size_t at = 0; at < line.size(); ++cells) {
+    const size_t sequence = utf8 ? utf8SequenceAt(line, at) : 0;
+    at += sequence > 0 ? sequence : 1;
+  }
+  return cells;
+}
+
+}  // namespace
+
+void ScriptedScreen::put(std::string_view character) {
+  const char c = character.front();
   // Made narrower, a terminal keeps the cursor in its last column.
   if (column > columns) column = columns;
   if (c == '\n') {
@@ -152,8 +187,11 @@ void ScriptedScreen::put(char c) {
     }
     if (rows.size() <= static_cast<size_t>(row)) rows.resize(static_cast<size_t>(row) + 1);
     std::string& line = rows[static_cast<size_t>(row)];
-    if (line.size() < static_cast<size_t>(column)) line.resize(static_cast<size_t>(column), ' ');
-    line[static_cast<size_t>(column) - 1] = c;
+    const int cells = cellsOf(line, utf8);
+    if (cells < column) line.append(static_cast<size_t>(column - cells), ' ');
+    const size_t at = offsetOfColumn(line, column, utf8);
+    const size_t sequence = utf8 ? utf8SequenceAt(line, at) : 0;
+    line.replace(at, sequence > 0 ? sequence : 1, character);
     if (column == columns) {
       pendingWrap = true;
     } else {
@@ -190,7 +228,12 @@ void ScriptedScreen::take(std::string_view bytes) {
   }
   transcript.append(bytes);
   if (terminal) {
-    for (const char c : bytes) put(c);
+    for (size_t at = 0; at < bytes.size();) {
+      const size_t sequence = utf8 ? utf8SequenceAt(bytes, at) : 0;
+      const size_t length = sequence > 0 ? sequence : 1;
+      put(bytes.substr(at, length));
+      at += length;
+    }
   }
 }
 

@@ -59,6 +59,7 @@ class ScriptedFileSystem final : public FileSystem {
 class ScriptedKeyboard final : public Keyboard {
  public:
   bool terminal = false;
+  bool utf8 = false;           // the answers are UTF-8 (as Windows makes them)
   std::string piped;           // the answers as piped bytes
   size_t pipedRead = 0;
   std::deque<Key> keys;        // the keys typed; running out is the end of input
@@ -68,6 +69,7 @@ class ScriptedKeyboard final : public Keyboard {
   std::vector<KeyboardMode> modes;
 
   bool isTerminal() const override { return terminal; }
+  bool textIsUtf8() const override { return utf8; }
   void setMode(KeyboardMode mode) override { modes.push_back(mode); }
   Key readKey() override;
   size_t readBytes(char* buffer, size_t size) override;
@@ -81,6 +83,10 @@ class ScriptedKeyboard final : public Keyboard {
 /// Keys for the typed text `text`, then Enter.
 std::deque<Key> typedKeys(const std::string& text, bool enter = true);
 
+/// Keys for `text` as a keyboard that reads Unicode gives them (a character
+/// beyond ASCII as Key::unicode), then Enter.
+std::deque<Key> typedUnicode(std::u32string_view text, bool enter = true);
+
 /// A terminal of a given width, as a grid of rows that grows downwards (it
 /// never scrolls away), with the deferred wrap of real terminals: a character
 /// in the last column leaves the cursor there until the next character. Or,
@@ -90,6 +96,7 @@ std::deque<Key> typedKeys(const std::string& text, bool enter = true);
 class ScriptedScreen final : public Screen {
  public:
   bool terminal = false;
+  bool utf8 = false;        // the text is UTF-8: a well-formed sequence is one cell
   int columns = 80;
   std::string transcript;   // every byte written, cursor moves as "<UP n COL c>"
   std::vector<std::string> rows{std::string()};
@@ -100,6 +107,7 @@ class ScriptedScreen final : public Screen {
   int writes = 0;
 
   bool isTerminal() const override { return terminal; }
+  bool textIsUtf8() const override { return utf8; }
   int width() override { return columns; }
   void write(std::string_view bytes) override;
   void show(const ScreenUpdate& update) override;
@@ -115,7 +123,7 @@ class ScriptedScreen final : public Screen {
 
  private:
   void take(std::string_view bytes);
-  void put(char c);
+  void put(std::string_view character);
 };
 
 /// A clock that moves only when waited on. Warning tones (800 Hz) show as
