@@ -4,6 +4,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -33,5 +36,24 @@ struct System {
 /// no memory left even to raise it) ends the program with the line "Error N"
 /// on standard error and exit status 1, the terminal as found.
 std::unique_ptr<System> makeSystem();
+
+/// The program's arguments after its name, as the command line parser takes
+/// them: on POSIX and under node `argv` as it is; on Windows the command line
+/// as the system holds it, in UTF-16, made UTF-8 (no look-alike put in place
+/// of a character the ANSI code page lacks), and "/?" made "--help".
+std::vector<std::string> programArguments(int argc, char** argv);
+
+/// Where --help says the manual is: `man skymarks` on POSIX, the text
+/// beside the program on Windows.
+std::string manualHint();
+
+/// The program's text (answers, arguments: UTF-8 on Windows) as a catalog's
+/// single-byte text holds it: on Windows in the ANSI code page, a character
+/// it lacks as "?"; elsewhere the bytes as they are.
+std::string catalogText(std::string_view text);
+
+/// A catalog's text as the program shows it: on Windows read in the ANSI
+/// code page; elsewhere the bytes as they are.
+std::string shownCatalogText(std::string_view bytes);
 
 }  // namespace skymarks

@@ -1,5 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The keyboard and the screen of a Windows console, and piped answers.
+// The keyboard and the screen of a Windows console, and piped answers. Keys
+// are read as UTF-16 and the screen is written in UTF-16, so what is typed
+// and shown does not depend on the console's code pages; the program's text
+// is UTF-8 (windows_text.cpp).
+#include <algorithm>
+#include <utility>
+
 #include "failure.h"
 #include "platform/control_bytes.h"
 #include "platform/keyboard_mode.h"
@@ -27,6 +33,20 @@ void writeAll(HANDLE handle, const char* data, size_t size) {
   }
 }
 
+// UTF-8 on a console, through its UTF-16 call.
+void writeToConsole(HANDLE handle, std::string_view bytes) {
+  const std::wstring wide = wideFromUtf8(bytes).value_or(std::wstring());
+  std::wstring_view left = wide.empty() && !bytes.empty() ? std::wstring_view(L"?") : std::wstring_view(wide);
+  while (!left.empty()) {
+    const DWORD chunk = static_cast<DWORD>(left.size() < 16384 ? left.size() : 16384);
+    DWORD written = 0;
+    if (!::WriteConsoleW(handle, left.data(), chunk, &written, nullptr) || written == 0) {
+      throw Failure(failure::screenIo);
+    }
+    left.remove_prefix(written);
+  }
+}
+
 // A console's screen buffer wraps as soon as its last column is written;
 // a terminal waits with the cursor in that column until the next character.
 // The screen keeps that wait itself: after a write that ended in the last
@@ -37,6 +57,8 @@ class WindowsScreen final : public Screen {
  public:
   explicit WindowsScreen(HANDLE handle) : handle_(handle), isConsole_(isConsole(handle)) {}
   bool isTerminal() const override { return isConsole_; }
+  // A console shows it through WriteConsoleW; a file or a pipe gets it as it is.
+  bool textIsUtf8() const override { return true; }
 
   int width() override {
     if (!isConsole_) return 80;
@@ -54,7 +76,7 @@ class WindowsScreen final : public Screen {
     if (waitingToWrap_ && bytes.front() == '\n') bytes.remove_prefix(1);
     waitingToWrap_ = false;
     if (bytes.empty()) return;
-    writeAll(handle_, bytes.data(), bytes.size());
+    writeToConsole(handle_, bytes);
     const auto last = static_cast<unsigned char>(bytes.back());
     if (last >= 32 && last != 127) {
       CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -97,16 +119,13 @@ class WindowsScreen final : public Screen {
   bool waitingToWrap_ = false;
 };
 
-// The byte of the typed character in the console's code page; '?' for one
-// the code page has no single byte for.
-unsigned char typedByte(wchar_t character) {
-  if (character < 0x80) return static_cast<unsigned char>(character);
-  char bytes[8];
-  BOOL defaulted = FALSE;
-  const int length = ::WideCharToMultiByte(typedCodePage(), WC_NO_BEST_FIT_CHARS, &character, 1, bytes,
-                                           static_cast<int>(sizeof bytes), nullptr, &defaulted);
-  if (length != 1 || defaulted) return '?';
-  return static_cast<unsigned char>(bytes[0]);
+bool isHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The key of a typed character: ASCII as its byte, any other as Unicode.
+Key characterKey(char32_t character) {
+  if (character < 0x80) return Key{KeyKind::character, static_cast<unsigned char>(character)};
+  return Key{KeyKind::character, 0, character};
 }
 
 // What a key-down event asks of the line editor; none for a key that gives
@@ -153,9 +172,7 @@ Key keyOf(const KEY_EVENT_RECORD& event) {
     default:
       break;
   }
-  // A character beyond the 16-bit range comes as two halves: one '?' for both.
-  if (character >= 0xD800 && character <= 0xDBFF) return Key{KeyKind::none, 0};
-  return Key{KeyKind::character, typedByte(character)};
+  return characterKey(character);
 }
 
 class WindowsKeyboard final : public Keyboard, private ModeSteps {
@@ -172,6 +189,7 @@ class WindowsKeyboard final : public Keyboard, private ModeSteps {
   ~WindowsKeyboard() override { setMode(KeyboardMode::asFound); }
 
   bool isTerminal() const override { return isConsole_; }
+  bool textIsUtf8() const override { return true; }
 
   void setMode(KeyboardMode mode) override {
     if (isConsole_) changeMode(mode_, mode, *this);
@@ -199,7 +217,23 @@ class WindowsKeyboard final : public Keyboard, private ModeSteps {
       } else if (event.wVirtualKeyCode == VK_MENU && event.uChar.UnicodeChar != 0) {
         // A character entered as Alt and its code on the number pad comes
         // with the release of Alt.
-        key = Key{KeyKind::character, typedByte(event.uChar.UnicodeChar)};
+        key = characterKey(event.uChar.UnicodeChar);
+      }
+      // A character beyond the 16-bit range comes as two halves, one key
+      // each: the first is kept for the second. A half without its other one
+      // is no character.
+      if (key.kind == KeyKind::character && key.unicode != 0) {
+        const auto unit = static_cast<wchar_t>(key.unicode);
+        const wchar_t high = std::exchange(highHalf_, 0);
+        if (isHighSurrogate(unit)) {
+          highHalf_ = unit;
+          continue;
+        }
+        if (isLowSurrogate(unit)) {
+          key.unicode = high != 0 ? 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (unit - 0xDC00) : 0xFFFD;
+        }
+      } else if (key.kind != KeyKind::none) {
+        highHalf_ = 0;
       }
       if (key.kind == KeyKind::none) continue;
       // A CR LF typed or pasted into a terminal reaches wine's console as
@@ -219,16 +253,18 @@ class WindowsKeyboard final : public Keyboard, private ModeSteps {
     }
   }
 
+  // Piped answers, a line at a time made UTF-8: a line that is UTF-8 as it
+  // is, any other read in the ANSI code page (what Notepad saves as "ANSI").
+  // The bytes are read one at a time up to the line's end, as the console
+  // reads them, so that nothing after the last answer is taken from the pipe.
   size_t readBytes(char* buffer, size_t size) override {
     if (breakSignalled()) return 0;
-    const DWORD wanted = static_cast<DWORD>(size < (DWORD{1} << 30) ? size : (DWORD{1} << 30));
-    DWORD got = 0;
-    if (!::ReadFile(handle_, buffer, wanted, &got, nullptr)) {
-      // The writing end of a pipe closed: the end of the answers.
-      if (::GetLastError() == ERROR_BROKEN_PIPE || ::GetLastError() == ERROR_HANDLE_EOF) return 0;
-      throw Failure(failure::keyboardIo);
-    }
-    return got;
+    if (size == 0) return 0;
+    if (decodedTaken_ == decoded_.size() && !readPipedPiece()) return 0;
+    const size_t take = std::min(size, decoded_.size() - decodedTaken_);
+    std::copy_n(decoded_.data() + decodedTaken_, take, buffer);
+    decodedTaken_ += take;
+    return take;
   }
 
   bool breakRequested() override { return breakSignalled(); }
@@ -249,6 +285,67 @@ class WindowsKeyboard final : public Keyboard, private ModeSteps {
     }
   }
 
+  // One piped byte; false at the end of the answers.
+  bool readPipedByte(char& c) {
+    DWORD got = 0;
+    if (!::ReadFile(handle_, &c, 1, &got, nullptr)) {
+      // The writing end of a pipe closed: the end of the answers.
+      if (::GetLastError() == ERROR_BROKEN_PIPE || ::GetLastError() == ERROR_HANDLE_EOF) return false;
+      throw Failure(failure::keyboardIo);
+    }
+    return got == 1;
+  }
+
+  // Reads the next piece of piped answers into decoded_: the rest of a line
+  // up to its LF, or up to a Ctrl-Z (which ends the answers, and after which
+  // nothing is read), or the next 1024 bytes of a longer line (which hold
+  // more characters than an answer keeps; the bytes of the line that follow
+  // them are passed on as they come). False at the end of the answers.
+  bool readPipedPiece() {
+    std::string piece;
+    bool lineGoesOn = false;
+    for (char c; piece.size() < pieceBytes;) {
+      if (breakSignalled() || !readPipedByte(c)) break;
+      piece.push_back(c);
+      if (c == '\n' || static_cast<unsigned char>(c) == ctrlZ) break;
+      lineGoesOn = piece.size() == pieceBytes;
+    }
+    if (breakSignalled()) return false;
+    decoded_.clear();
+    decodedTaken_ = 0;
+    if (piece.empty()) return false;
+    if (inLongLine_) {
+      decoded_ = std::move(piece);
+    } else {
+      // A byte-order mark at the very start of the answers stays as it is,
+      // for the reader of answers to skip; a sequence cut at the end of a
+      // piece is completed by the bytes after it.
+      const size_t mark = !pipedStarted_ && piece.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+      const std::string_view text = std::string_view(piece).substr(mark);
+      decoded_ = piece.substr(0, mark);
+      if (isUtf8(lineGoesOn ? text.substr(0, text.size() - cutSequence(text)) : text)) {
+        decoded_ += text;
+      } else {
+        decoded_ += utf8FromAnsi(text);
+      }
+    }
+    pipedStarted_ = true;
+    inLongLine_ = lineGoesOn;
+    return true;
+  }
+
+  // The number of bytes at the end of `text` that begin a UTF-8 sequence
+  // without finishing it (0 to 3).
+  static size_t cutSequence(std::string_view text) {
+    for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+      const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+      if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+      const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+      return length > back ? back : 0;
+    }
+    return 0;
+  }
+
   // The console's owner takes the steps between modes.
   bool enter(KeyboardMode mode) override { return consoleEnter(handle_, mode); }
   void leave() override { consoleLeave(); }
@@ -260,6 +357,13 @@ class WindowsKeyboard final : public Keyboard, private ModeSteps {
   Key repeated_;
   int repeats_ = 0;
   bool afterCarriageReturn_ = false;  // the last key was Return as a CR
+  wchar_t highHalf_ = 0;  // the first half of a character beyond 16 bits, typed
+
+  static constexpr size_t pieceBytes = 1024;
+  std::string decoded_;  // piped answers read and made UTF-8, from decodedTaken_ on still to give
+  size_t decodedTaken_ = 0;
+  bool pipedStarted_ = false;  // a byte of the answers has been read
+  bool inLongLine_ = false;    // the piece read last was cut from a longer line
 };
 
 }  // namespace

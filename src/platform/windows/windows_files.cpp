@@ -2,6 +2,7 @@
 // Catalog files on Windows: CreateFileW, ReadFile, one WriteFile a line; no
 // C runtime in between, so no byte is changed on the way.
 #include <limits>
+#include <utility>
 
 #include "failure.h"
 #include "platform/windows/windows_system.h"
@@ -40,20 +41,12 @@ int failureOfWrite(DWORD error) {
   return (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) ? failure::diskFull : failure::fileIo;
 }
 
-// The name as the system takes it: the typed bytes read in the code page
-// they were typed in.
+// The name as the system takes it: the program's UTF-8 as the UTF-16 name
+// it is, whatever the code pages.
 std::wstring wideName(const std::string& name) {
-  if (name.empty()) return std::wstring();
-  if (name.size() > static_cast<size_t>(std::numeric_limits<int>::max())) throw Failure(failure::badFileName);
-  const UINT codePage = typedCodePage();
-  const int size = static_cast<int>(name.size());
-  const int length = ::MultiByteToWideChar(codePage, 0, name.data(), size, nullptr, 0);
-  if (length <= 0) throw Failure(failure::badFileName);
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  if (::MultiByteToWideChar(codePage, 0, name.data(), size, wide.data(), length) != length) {
-    throw Failure(failure::badFileName);
-  }
-  return wide;
+  std::optional<std::wstring> wide = wideFromUtf8(name);
+  if (!wide) throw Failure(failure::badFileName);
+  return std::move(*wide);
 }
 
 enum class Use { reading, writing };

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
+#include "platform/windows/windows_system.h"
+
+#include <shellapi.h>
+
 #include <chrono>
 
+#include "platform/closing_pause.h"
 #include "platform/fallback_screen.h"
 #include "platform/screen_choice.h"
-#include "platform/windows/windows_system.h"
 
 namespace skymarks {
 
@@ -99,8 +103,17 @@ struct WindowsSystem final : System {
     echo = choice.echo;
     clockPart = makeWindowsClock(choice.tones != nullptr);
     clock = clockPart.get();
+    closesWithProgram = consoleClosesWithProgram(seenConsole(keyboard->isTerminal()));
   }
   ~WindowsSystem() override {
+    // Started by a double-click, the console closes as the program ends:
+    // the last message waits for a key. A break needs none: it was asked for.
+    Screen* seen = screen->isTerminal() ? screen : echo;
+    if (closesWithProgram && !breakSignalled() && seen != nullptr) {
+      // Keys typed while the program worked are no answer to it.
+      ::FlushConsoleInputBuffer(::GetStdHandle(STD_INPUT_HANDLE));
+      waitForKeyBeforeClosing(*keyboard, *seen);
+    }
     keyboardPart.reset();  // the console as found
     clockPart.reset();     // the last tone over
     echoPart.reset();
@@ -115,13 +128,57 @@ struct WindowsSystem final : System {
   std::unique_ptr<Screen> echoPart;
   std::unique_ptr<Clock> clockPart;
   HANDLE consoleScreen = INVALID_HANDLE_VALUE;
+  bool closesWithProgram = false;
+
+ private:
+  static ConsoleSeen seenConsole(bool keyboardIsConsole) {
+    ConsoleSeen seen;
+    seen.keyboardIsConsole = keyboardIsConsole;
+    DWORD processes[2];
+    seen.processes = ::GetConsoleProcessList(processes, 2);  // the count, even when more than 2
+    // Wine's ntdll has an export of its own that Windows' lacks.
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    seen.underWine = ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    const HWND window = ::GetConsoleWindow();
+    seen.windowShown = window != nullptr && ::IsWindowVisible(window);
+    return seen;
+  }
 };
 
 }  // namespace
 
-UINT typedCodePage() {
-  const UINT console = ::GetConsoleCP();
-  return console != 0 ? console : ::GetACP();
+std::vector<std::string> programArguments(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  int count = 0;
+  LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (wide == nullptr) {
+    for (int i = 0; i < argc; ++i) arguments.emplace_back(argv[i]);
+    return arguments;
+  }
+  for (int i = 0; i < count; ++i) {
+    std::string argument = utf8FromWide(wide[i]);
+    // The help as every Windows program gives it.
+    if (i > 0 && argument == "/?") argument = "--help";
+    arguments.push_back(std::move(argument));
+  }
+  ::LocalFree(wide);
+  return arguments;
+}
+
+std::string manualHint() {
+  // The manual ships beside the program as skymarks.txt.
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return "skymarks.txt, beside skymarks.exe";
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  path.resize(path.find_last_of(L"\\/") + 1);
+  return utf8FromWide(path + L"skymarks.txt") + ", beside skymarks.exe";
 }
 
 std::unique_ptr<Clock> makeWindowsClock(bool toneSounds) { return std::make_unique<WindowsClock>(toneSounds); }

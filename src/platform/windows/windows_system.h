@@ -11,7 +11,9 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/system.h"
 
@@ -30,9 +32,19 @@ std::unique_ptr<Keyboard> makeWindowsKeyboard(HANDLE handle);
 /// The clock; tones sound only when `toneSounds` (where a console's echo is seen).
 std::unique_ptr<Clock> makeWindowsClock(bool toneSounds);
 
-/// The code page of typed names and keys: the console's input code page, or
-/// the ANSI code page when there is no console.
-UINT typedCodePage();
+// The program's text, UTF-8, and the system's (windows_text.cpp).
+
+/// UTF-8 as UTF-16; nothing when it is not well-formed UTF-8.
+std::optional<std::wstring> wideFromUtf8(std::string_view text);
+
+/// UTF-16 as UTF-8; a lone surrogate half as U+FFFD.
+std::string utf8FromWide(std::wstring_view wide);
+
+/// True when `bytes` are well-formed UTF-8.
+bool isUtf8(std::string_view bytes);
+
+/// Bytes in the ANSI code page as UTF-8.
+std::string utf8FromAnsi(std::string_view bytes);
 
 // The break and the other console events (windows_break.cpp).
 
