@@ -182,22 +182,28 @@ void widthChanged(ExpectedScreen& expected, int width) {
   expected.line = line;
 }
 
-// The characters beyond ASCII that a keyboard reading Unicode gives, and the
-// byte that stands for each one's cell in an ExpectedScreen (no byte shown on
-// a terminal is a control byte).
+// Characters beyond ASCII that a keyboard reading Unicode gives, and the byte
+// that stands for each one's cell in an ExpectedScreen (no byte shown on a
+// terminal is a control byte), or '?' for one shown as '?': a C1 control, a
+// character beyond U+FFFF, a wide East Asian one, a joining mark.
 struct WideCharacter {
   char32_t unicode;
   std::string utf8;
   char cell;
 };
 const std::vector<WideCharacter> wideCharacters = {
-    {U'\u00e9', "\xc3\xa9", '\x01'}, {U'\u20ac', "\xe2\x82\xac", '\x02'}, {U'\U0001F600', "\xf0\x9f\x98\x80", '\x03'}};
+    {U'\u00e9', "\xc3\xa9", '\x01'},         {U'\u20ac', "\xe2\x82\xac", '\x02'},
+    {U'\u0416', "\xd0\x96", '\x03'},         {U'\u0085', "\xc2\x85", '?'},
+    {U'\U0001F600', "\xf0\x9f\x98\x80", '?'}, {U'\u4e2d', "\xe4\xb8\xad", '?'},
+    {U'\u0301', "\xcc\x81", '?'},
+};
 
 // The rows of a screen whose text is UTF-8 with each character beyond ASCII
 // in one byte, as an ExpectedScreen holds its cell.
 Rows cellsOfRows(Rows rows) {
   for (std::string& row : rows) {
     for (const WideCharacter& wide : wideCharacters) {
+      if (wide.cell == '?') continue;
       for (size_t at; (at = row.find(wide.utf8)) != std::string::npos;) row.replace(at, wide.utf8.size(), 1, wide.cell);
     }
   }
@@ -220,8 +226,8 @@ std::string describe(int width, const std::string& lead, const std::string& prom
 // Random answers on random prompts at `widths`, the screen compared with the
 // expected one before every key and after the last. With `resizes`, the
 // width changes now and then between two keys. With `utf8`, the screen's
-// text is UTF-8 and keys give characters beyond ASCII too, each stored as its
-// UTF-8 bytes and shown in one cell as itself; a C1 control (U+0085) as '?'.
+// text is UTF-8 and keys give characters beyond ASCII too (wideCharacters),
+// each stored as its UTF-8 bytes and shown in one cell.
 void checkRandomTyping(const std::vector<int>& widths, int runsPerWidth, bool resizes, bool utf8 = false) {
   const std::string characters = "abcdefghijklmnopqrstuvwxyzABCXYZ0123456789.-!\t\x01\xe9";
   for (const int startWidth : widths) {
@@ -265,14 +271,10 @@ void checkRandomTyping(const std::vector<int>& widths, int runsPerWidth, bool re
                 answer.push_back(static_cast<char>(key.character));
                 expected.line.push_back(shownAs(key.character));
                 sizes.push_back(1);
-              } else if (wide != wideCharacters.end()) {
+              } else {
                 answer += wide->utf8;
                 expected.line.push_back(wide->cell);
                 sizes.push_back(wide->utf8.size());
-              } else {  // U+0085
-                answer += "\xc2\x85";
-                expected.line.push_back('?');
-                sizes.push_back(2);
               }
             }
             keyLog += key.unicode == 0 ? Text(1, shownAs(key.character)) : "<U+" + std::to_string(key.unicode) + ">";
@@ -325,11 +327,8 @@ void checkRandomTyping(const std::vector<int>& widths, int runsPerWidth, bool re
             const int length = runLength();
             for (int i = 0; i < length; ++i) {
               if (utf8 && random.chance(3)) {
-                const int which = random.below(static_cast<int>(wideCharacters.size()) + 1);
-                keyboard.keys.push_back(Key{KeyKind::character, 0,
-                                            which < static_cast<int>(wideCharacters.size())
-                                                ? wideCharacters[static_cast<size_t>(which)].unicode
-                                                : U'\u0085'});
+                const int which = random.below(static_cast<int>(wideCharacters.size()));
+                keyboard.keys.push_back(Key{KeyKind::character, 0, wideCharacters[static_cast<size_t>(which)].unicode});
                 continue;
               }
               keyboard.keys.push_back(Key{KeyKind::character,

@@ -2,6 +2,7 @@
 #include "driver/option_dialog.h"
 
 #include "driver/run_options.h"
+#include "platform/system.h"
 #include "text/number.h"
 #include "text/text.h"
 
@@ -10,6 +11,11 @@ namespace skymarks {
 namespace {
 
 bool isYes(TextView answer) { return textEquals(upperText(leftText(answer, 1)), "Y"); }
+
+// A text that fields are to begin with, as it is compared with them: in the
+// catalog's single-byte text (on Windows a character the ANSI code page lacks
+// becomes "?").
+Text asCompared(TextView typed) { return shownCatalogText(catalogText(typed)); }
 
 // The field question, asked until the answer's stored value is exactly 1 to
 // 5 ("3", " 3", "3.0", "3E0"); the answer as typed is what the questions
@@ -42,7 +48,7 @@ void askRest(Console& console, RunOptions& options, const Text& field) {
   if (isYes(promptAnswer(console, "OVERWRITE FIELDS BEGINNING WITH A CERTAIN STRING? (Y/N) > "))) {
     options.overwrite = OverwriteChoice::prefix;
     options.prefix = promptAnswer(console, "ENTER THAT STRING (Be Exact with Case, Spaces) > ");
-    printLine(console, "WILL OVERWRITE FIELDS BEGINING WITH ", *options.prefix);
+    printLine(console, "WILL OVERWRITE FIELDS BEGINING WITH ", asCompared(*options.prefix));
     return;
   }
 
@@ -55,7 +61,7 @@ void askRest(Console& console, RunOptions& options, const Text& field) {
   if (isYes(promptAnswer(console, "PLACE CONST ABBREVIATION AT END OF NAME BEGINNING WITH A CERTAIN STRING? (Y/N) > "))) {
     options.overwrite = OverwriteChoice::suffix;
     options.prefix = promptAnswer(console, "ENTER THAT STRING (Be Exact with Case, Spaces) > ");
-    printLine(console, "WILL PLACE ABBREV AT END OF NAME BEGINNING WITH ", *options.prefix);
+    printLine(console, "WILL PLACE ABBREV AT END OF NAME BEGINNING WITH ", asCompared(*options.prefix));
   } else {
     printLine(console, "WILL ONLY OVERWRITE BLANK FIELDS IN NAME", field);
   }

@@ -95,7 +95,7 @@ int runProgram(const std::vector<Text>& arguments, System& system) {
   const CommandLine line = parseCommandLine(arguments);
   switch (line.action) {
     case ProgramAction::help:
-      return writeReply(*system.screen, system.errors, helpReply());
+      return writeReply(*system.screen, system.errors, helpReply(manualHint()));
     case ProgramAction::version:
       return writeReply(*system.screen, system.errors, versionReply());
     case ProgramAction::usageError:

@@ -3,6 +3,7 @@
 
 #include "catalog/catalog_layout.h"
 #include "constellation/lookup.h"
+#include "platform/system.h"
 
 namespace skymarks {
 
@@ -92,7 +93,9 @@ ConversionOptions conversionOptions(const RunOptions& options) {
   // Field n starts at column 12n - 11.
   conversion.fieldColumn = static_cast<WholeNumber>(nameFieldWidth * options.field - (nameFieldWidth - firstNameFieldColumn));
   conversion.nameWidth = options.write == WriteChoice::abbreviation ? abbreviationLength : constellationNameLength;
-  const Text text = options.prefix.value_or(Text());
+  // The text as the catalog holds its text, single-byte (on Windows in the
+  // ANSI code page), whatever the answers and arguments are in.
+  const Text text = catalogText(options.prefix.value_or(Text()));
   switch (options.overwrite) {
     case OverwriteChoice::all:
       break;  // no text: every field begins with it

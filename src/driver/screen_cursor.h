@@ -34,8 +34,10 @@ int characterCount(TextView bytes, bool utf8);
 
 /// How one character (its bytes, as characterLengthAt parts them) is shown
 /// on a terminal: printable ASCII as itself; where the text is UTF-8 a
-/// character beyond ASCII as itself too, but for the C1 controls
-/// (U+0080-U+009F); every other as one '?'.
+/// character beyond ASCII that takes one cell as itself too (not a C1
+/// control, a joining mark, a wide East Asian character, one beyond U+FFFF or
+/// U+FFFD, which stands for bytes that were no character); every other as one
+/// '?', so that each character takes one cell.
 Text shownCharacter(TextView character, bool utf8);
 
 /// `bytes` as a terminal is to show them: each character as shownCharacter

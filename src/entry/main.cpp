@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv) {
   using namespace skymarks;
-  const std::vector<Text> arguments = argumentsOf(argc, argv);
+  const std::vector<Text> arguments = programArguments(argc, argv);
   // A system that cannot be set up (no memory left) leaves nothing to tell
   // it to: that failure goes to the last resort (platform/system.h).
   const std::unique_ptr<System> system = makeSystem();

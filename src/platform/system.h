@@ -38,9 +38,9 @@ struct System {
 std::unique_ptr<System> makeSystem();
 
 /// The program's arguments after its name, as the command line parser takes
-/// them: on POSIX and under node `argv` as it is; on Windows the command line
-/// as the system holds it, in UTF-16, made UTF-8 (no look-alike put in place
-/// of a character the ANSI code page lacks), and "/?" made "--help".
+/// them: on POSIX and under node those of `argv`; on Windows the command line
+/// as the system holds it, in UTF-16, made UTF-8 (so no look-alike stands in
+/// for a character that the ANSI code page lacks), with "/?" made "--help".
 std::vector<std::string> programArguments(int argc, char** argv);
 
 /// Where --help says the manual is: `man skymarks` on POSIX, the text

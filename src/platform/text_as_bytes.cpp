@@ -9,7 +9,7 @@ namespace skymarks {
 
 std::vector<std::string> programArguments(int argc, char** argv) {
   std::vector<std::string> arguments;
-  for (int i = 0; i < argc && argv[i] != nullptr; ++i) arguments.emplace_back(argv[i]);
+  for (int i = 1; i < argc && argv[i] != nullptr; ++i) arguments.emplace_back(argv[i]);
   return arguments;
 }
 

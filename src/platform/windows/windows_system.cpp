@@ -152,13 +152,13 @@ std::vector<std::string> programArguments(int argc, char** argv) {
   int count = 0;
   LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   if (wide == nullptr) {
-    for (int i = 0; i < argc; ++i) arguments.emplace_back(argv[i]);
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i) arguments.emplace_back(argv[i]);
     return arguments;
   }
-  for (int i = 0; i < count; ++i) {
+  for (int i = 1; i < count; ++i) {
     std::string argument = utf8FromWide(wide[i]);
-    // The help as every Windows program gives it.
-    if (i > 0 && argument == "/?") argument = "--help";
+    // The help as Windows programs give it.
+    if (argument == "/?") argument = "--help";
     arguments.push_back(std::move(argument));
   }
   ::LocalFree(wide);
