@@ -14,53 +14,115 @@ from skymarks_run import COMMAND, PROGRAM, UNDER_WINE
 from terminal_pane import *  # noqa: F401,F403
 
 # The console's input mode before and after the program, read in the same
-# console by the console_mode runner built beside the tests.
+# console by the console_mode runner built beside the tests; it also sets the
+# console's code pages (cp=N) and its virtual-terminal input (vt) first.
 CONSOLE_MODE = os.path.join(os.path.dirname(os.path.abspath(PROGRAM)), "tests", "console_mode.exe")
+# Wine turns a Unix terminal's bytes into the console's keys, and the
+# console's characters into the terminal's bytes, in the character set of
+# the Unix locale; it names Unix files in it too. The pane's terminal is
+# UTF-8, and so is wine's locale, whatever the caller's (env -i gives none:
+# wine then knows ASCII alone, and tmux counts a character's bytes as cells).
+os.environ["LC_ALL"] = "C.UTF-8"
+IN_UTF8 = ["env", "LC_ALL=C.UTF-8"]
+VIRTUAL_TERMINAL_INPUT = 0x200
+# A name beyond ASCII: e acute is in code page 437, the euro sign is not.
+NAME = "cat\u00e9\u20ac"
 
 
 @unittest.skipUnless(UNDER_WINE, "the Windows build only: its console under wine")
 class WindowsConsole(TerminalTestCase):
-    def start_program(self, modes=False):
+    def start_program(self, modes=False, settings=()):
         """A fresh run waiting at the catalog-name question; with `modes`
-        the console's input mode is noted before and after it. The run is a
-        job of its own, as a shell starts it: wine leaves the terminal's
-        Ctrl+C a signal, which goes to the terminal's foreground job."""
-        command = COMMAND if not modes else COMMAND[:-1] + [CONSOLE_MODE, ".modes", COMMAND[-1]]
-        pane = self.start(" ".join(shlex.quote(part) for part in command), job_control=True)
+        the console's input mode is noted before and after it, and the
+        console set up as `settings` say (cp=N, vt). The run is a job of its
+        own, as a shell starts it: wine leaves the terminal's Ctrl+C a signal,
+        which goes to the terminal's foreground job."""
+        command = COMMAND
+        if modes or settings:
+            command = COMMAND[:-1] + [CONSOLE_MODE, ".modes", COMMAND[-1], *settings]
+        pane = self.start(" ".join(shlex.quote(part) for part in IN_UTF8 + command), job_control=True)
         pane.wait_for_text(NAME_PROMPT)
         pane.wait_for_keys_taken()
         return pane
 
     def expect_mode_restored(self, pane):
+        """The console's input mode after the run as it was before; that mode."""
         pane.wait_for_end()
         with open(os.path.join(self.folder, ".modes")) as f:
             before, after = f.read().split()
         self.assertNotEqual(before, "none")
         self.assertEqual(after, before)
+        return int(before, 16)
 
-    def test_characters_beyond_ascii_in_the_console_code_page(self):
-        # With the screen in a file, the typed name is written there as it was
-        # stored: e acute as its byte in the console's code page (0x82 in 437
-        # and in 850, wine's in Western locales), a character the code page
-        # lacks (one beyond 16 bits, typed as two halves) as one "?". On the
-        # console each shows as "?".
-        command = " ".join(shlex.quote(part) for part in COMMAND) + " > transcript"
+    def test_a_name_beyond_ascii_typed_at_any_code_page(self):
+        # Keys are read as Unicode and the screen is written in it: the name
+        # shows as typed and opens the file of that name at code page 437
+        # (which has e acute but no euro sign) as at 65001 (UTF-8).
+        self.write("CAT\u00e9\u20ac.VNX", CATALOG)
+        for code_page in ("437", "65001"):
+            with self.subTest(code_page=code_page):
+                pane = self.start_program(modes=True, settings=[f"cp={code_page}"])
+                # A character beyond ASCII is erased whole.
+                for step in [NAME, "\u20ac", BACKSPACE, BACKSPACE, "\u20ac"]:
+                    pane.press(step)
+                self.expect_screen(pane, BANNER + [NAME_PROMPT + NAME], cursor_after(*BANNER, NAME_PROMPT + NAME))
+                self.answer(pane, "", FIELD_PROMPT)
+                self.answer(pane, "1", WIDTH_PROMPT)
+                self.answer(pane, "F", "N) > ")
+                self.answer(pane, "y", COMPLETE)
+                self.expect_ending(pane)
+                self.expect_mode_restored(pane)
+                self.assertEqual(pane.screen()[3], NAME_PROMPT + NAME)
+                self.assertEqual(self.output(), CONVERTED)
+                pane.close()
+
+    def test_characters_beyond_ascii_in_a_transcript(self):
+        # With the screen in a file, the typed name is written there as the
+        # program holds it, in UTF-8. On the console each character shows as
+        # typed, but one beyond 16 bits (typed as two halves), which a console
+        # keeps in two cells, shows as one "?".
+        command = " ".join(shlex.quote(part) for part in IN_UTF8 + COMMAND) + " > transcript"
         pane = self.start(command, job_control=False)
         transcript = os.path.join(self.folder, "transcript")
         pane.wait_until(lambda: os.path.exists(transcript) and NAME_PROMPT.encode() in self.read(transcript),
                         "the name question in the transcript")
         pane.wait_for_keys_taken()
-        pane.type("a\u00e9\U0001F600b")
-        self.expect_screen(pane, ["a??b"], (5, 1))
+        pane.type("a\u00e9\u20ac\U0001F600b")
+        self.expect_screen(pane, ["a\u00e9\u20ac?b"], (6, 1))
         pane.keys("Enter")
         pane.wait_for_end()
-        self.assertTrue(self.read(transcript).endswith(NAME_PROMPT.encode() + b"a\x82?b\nUNABLE TO OPEN a\x82?b.VNX\n"),
+        typed = "a\u00e9\u20ac\U0001F600b".encode()
+        self.assertTrue(self.read(transcript).endswith(NAME_PROMPT.encode() + typed + b"\nUNABLE TO OPEN " + typed + b".VNX\n"),
                         self.read(transcript))
+
+    def mode_while_waiting(self, pane):
+        """The console's input mode while the program waits at a question."""
+        during = os.path.join(self.folder, ".modes.during")
+        with open(os.path.join(self.folder, ".modes.ask"), "w"):
+            pass
+        pane.wait_until(lambda: os.path.exists(during), "the mode while the question waits")
+        with open(during) as f:
+            return int(f.read(), 16)
+
+    def test_left_erases_with_virtual_terminal_input_found_set(self):
+        # A program before may leave the console's input giving escape
+        # sequences for keys (0x200): while a question waits it is off, so
+        # that Left is still the key that erases one character (wine keeps the
+        # setting but sends no sequences, so only the mode read during the
+        # question tells it there), and it is set again after the run.
+        pane = self.start_program(modes=True, settings=["vt"])
+        self.assertFalse(self.mode_while_waiting(pane) & VIRTUAL_TERMINAL_INPUT)
+        for step in ["abc", LEFT, "d"]:
+            pane.press(step)
+        self.expect_screen(pane, BANNER + [NAME_PROMPT + "abd"], cursor_after(*BANNER, NAME_PROMPT + "abd"))
+        self.answer(pane, "", "UNABLE TO OPEN abd.VNX")
+        self.expect_ending(pane)
+        self.assertTrue(self.expect_mode_restored(pane) & VIRTUAL_TERMINAL_INPUT)
 
     def test_ctrl_at_is_stored_and_shown_as_a_question_mark(self):
         # Ctrl+@ gives the NUL character, as at a POSIX terminal: the console
         # shows "?", the transcript in a file holds the byte itself.
-        command = " ".join(shlex.quote(part) for part in COMMAND) + " > transcript"
+        command = " ".join(shlex.quote(part) for part in IN_UTF8 + COMMAND) + " > transcript"
         pane = self.start(command, job_control=False)
         transcript = os.path.join(self.folder, "transcript")
         pane.wait_until(lambda: os.path.exists(transcript) and NAME_PROMPT.encode() in self.read(transcript),

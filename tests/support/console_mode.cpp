@@ -1,19 +1,29 @@
 // SPDX-License-Identifier: MIT
-// console_mode MODES PROGRAM: runs PROGRAM in this console and writes the
-// console's input mode, in hex, before and after it to the file MODES, one
-// line each, then exits with PROGRAM's status. For the console tests of the
-// Windows build.
+// console_mode MODES PROGRAM [cp=N] [vt]: runs PROGRAM in this console and
+// writes the console's input mode, in hex, before and after it to the file
+// MODES, one line each, then exits with PROGRAM's status. For the console
+// tests of the Windows build. Before PROGRAM starts, cp=N sets the console's
+// input and output code pages to N (as chcp does) and vt sets its
+// virtual-terminal input (0x200), as a program run before may have left it;
+// "before" is the mode PROGRAM finds. While PROGRAM runs, a file MODES.ask
+// that appears is answered with the mode of that moment in MODES.during.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
 
+HANDLE consoleInput() {
+  return ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
+}
+
 std::string inputMode() {
-  const HANDLE input = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE input = consoleInput();
   DWORD mode = 0;
   const bool known = input != INVALID_HANDLE_VALUE && ::GetConsoleMode(input, &mode);
   if (input != INVALID_HANDLE_VALUE) ::CloseHandle(input);
@@ -23,10 +33,29 @@ std::string inputMode() {
   return text;
 }
 
+bool setUp(const char* setting) {
+  if (std::strncmp(setting, "cp=", 3) == 0) {
+    const UINT codePage = static_cast<UINT>(std::strtoul(setting + 3, nullptr, 10));
+    return ::SetConsoleCP(codePage) && ::SetConsoleOutputCP(codePage);
+  }
+  if (std::strcmp(setting, "vt") == 0) {
+    const HANDLE input = consoleInput();
+    DWORD mode = 0;
+    const bool done = input != INVALID_HANDLE_VALUE && ::GetConsoleMode(input, &mode) &&
+                      ::SetConsoleMode(input, mode | ENABLE_VIRTUAL_TERMINAL_INPUT);
+    if (input != INVALID_HANDLE_VALUE) ::CloseHandle(input);
+    return done;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc < 3) return 2;
+  for (int i = 3; i < argc; ++i) {
+    if (!setUp(argv[i])) return 4;
+  }
   const std::string before = inputMode();
   std::string command = std::string("\"") + argv[2] + "\"";
   STARTUPINFOA startup{};
@@ -35,7 +64,18 @@ int main(int argc, char** argv) {
   if (!::CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
     return 3;
   }
-  ::WaitForSingleObject(process.hProcess, INFINITE);
+  const std::string ask = std::string(argv[1]) + ".ask";
+  const std::string during = std::string(argv[1]) + ".during";
+  while (::WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT) {
+    if (::GetFileAttributesA(ask.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+    const std::string now = inputMode();
+    if (FILE* answer = std::fopen((during + ".tmp").c_str(), "w")) {
+      std::fprintf(answer, "%s\n", now.c_str());
+      std::fclose(answer);
+      ::MoveFileExA((during + ".tmp").c_str(), during.c_str(), MOVEFILE_REPLACE_EXISTING);
+    }
+    ::DeleteFileA(ask.c_str());
+  }
   DWORD status = 0;
   ::GetExitCodeProcess(process.hProcess, &status);
   const std::string after = inputMode();
