@@ -140,5 +140,44 @@ TEST(CatalogFile, NewVnxBeginsWithTheMarkOfTheCatalogRead) {
   }
 }
 
+// A file dropped on a terminal is pasted as its path with its ".VNX", within
+// quotes on many: the path opens when no NAME.VNX of that name exists, and a
+// NAME.VNX that does is opened first.
+TEST(CatalogFile, APastedPathOpensTheFileItNames) {
+  const struct {
+    const char* what;
+    std::vector<std::string> files;
+    const char* typed;
+    const char* opened;  // nullptr: none, not found
+  } cases[] = {
+      {"a path with its extension", {"/home/me/My Cats/M31.VNX"}, "/home/me/My Cats/M31.VNX", "/home/me/My Cats/M31.VNX"},
+      {"in lower case", {"/home/me/m31.vnx"}, "/home/me/m31.vnx", "/home/me/m31.vnx"},
+      {"within single quotes, a blank after them",
+       {"/home/me/My Cats/M31.VNX"}, "'/home/me/My Cats/M31.VNX' ", "/home/me/My Cats/M31.VNX"},
+      {"within quotes, the name without its extension", {"/home/me/M31.VNX"}, "'/home/me/M31'", "/home/me/M31.VNX"},
+      {"NAME.VNX first", {"M31.VNX.VNX", "M31.VNX"}, "m31.vnx", "M31.VNX.VNX"},
+      {"the name with its quotes first", {"'M31'.VNX", "M31.VNX"}, "'m31'", "'M31'.VNX"},
+      {"no extension typed: no name as typed", {"m31"}, "m31", nullptr},
+  };
+  for (const auto& c : cases) {
+    ScriptedFileSystem files;
+    for (const std::string& name : c.files) files.files[name].content = "M 31\r\n";
+    SourceCatalog source;
+    int raised = 0;
+    try {
+      openSourceCatalog(files, source, c.typed);
+    } catch (const Failure& f) {
+      raised = f.number;
+    }
+    if (c.opened == nullptr) {
+      EXPECT_EQ(raised, failure::fileNotFound) << c.what;
+      EXPECT_EQ(files.events, std::vector<std::string>{}) << c.what;
+    } else {
+      EXPECT_EQ(raised, 0) << c.what;
+      EXPECT_EQ(files.events, std::vector<std::string>{std::string("read ") + c.opened}) << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace skymarks

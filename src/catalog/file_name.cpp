@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "catalog/file_name.h"
 
+#include <optional>
+
 #include "failure.h"
 
 namespace skymarks {
@@ -25,22 +27,63 @@ size_t lengthOfLongPathPrefix(TextView name, TextView folderSeparators) {
 
 }  // namespace
 
-std::vector<Text> sourceFileNames(TextView typedName, TextView folderSeparators) {
-  const Text typedFileName = joinText(typedName, catalogExtension);
-  // Wildcards are never opened; nor is a NUL, since the system takes a name
-  // up to its first NUL and would open some other file than the one typed.
-  const TextView afterPrefix = TextView(typedFileName).substr(lengthOfLongPathPrefix(typedFileName, folderSeparators));
-  if (afterPrefix.find_first_of(TextView("*?\0", 3)) != TextView::npos) throw Failure(failure::badFileName);
-  if (typedFileName.size() > static_cast<size_t>(maxFileNameLength)) throw Failure(failure::badFileName);
+namespace {
 
-  std::vector<Text> names{upperFileLetters(typedFileName)};
+// True when `name` ends in ".VNX", in any letter case.
+bool endsInExtension(TextView name) {
+  const TextView extension = catalogExtension;
+  return name.size() >= extension.size() && upperFileLetters(name.substr(name.size() - extension.size())) == extension;
+}
+
+// The name within one pair of quotes (' or ") that it stands in, blanks after
+// the closing one allowed, as a terminal pastes a file dropped on it; none
+// when it stands in none.
+std::optional<TextView> withinQuotes(TextView name) {
+  const size_t last = name.find_last_not_of(' ');
+  if (last == TextView::npos || last == 0) return std::nullopt;
+  const char quote = name.front();
+  if ((quote != '\'' && quote != '"') || name[last] != quote) return std::nullopt;
+  return name.substr(1, last - 1);
+}
+
+// The names to try for `name` itself, those that fit 255 characters appended
+// to `names`.
+void addNamesOf(TextView name, TextView folderSeparators, std::vector<Text>& names) {
+  auto add = [&names](Text candidate) {
+    if (candidate.size() > static_cast<size_t>(maxFileNameLength)) return;
+    for (const Text& known : names) {
+      if (known == candidate) return;
+    }
+    names.push_back(std::move(candidate));
+  };
+  const Text typedFileName = joinText(name, catalogExtension);
+  add(upperFileLetters(typedFileName));
   // On a file system that tells letter cases apart, the folder part may only
   // exist as typed: keep it, and upper-case the file's own name alone.
   const size_t folderEnd = typedFileName.find_last_of(folderSeparators);
   if (folderEnd != Text::npos) {
-    Text asTyped = typedFileName.substr(0, folderEnd + 1) + upperFileLetters(TextView(typedFileName).substr(folderEnd + 1));
-    if (asTyped != names.front()) names.push_back(std::move(asTyped));
+    add(typedFileName.substr(0, folderEnd + 1) + upperFileLetters(TextView(typedFileName).substr(folderEnd + 1)));
   }
+  // A name given with its extension, as a file dropped on a terminal is
+  // pasted: the name as it is.
+  if (endsInExtension(name)) add(Text(name));
+}
+
+}  // namespace
+
+std::vector<Text> sourceFileNames(TextView typedName, TextView folderSeparators) {
+  // Wildcards are never opened; nor is a NUL, since the system takes a name
+  // up to its first NUL and would open some other file than the one typed.
+  const TextView afterPrefix = typedName.substr(lengthOfLongPathPrefix(typedName, folderSeparators));
+  if (afterPrefix.find_first_of(TextView("*?\0", 3)) != TextView::npos) throw Failure(failure::badFileName);
+
+  std::vector<Text> names;
+  addNamesOf(typedName, folderSeparators, names);
+  // A name in quotes, as a terminal pastes a file dropped on it: the name
+  // within them, once the name with them is not found.
+  if (const std::optional<TextView> within = withinQuotes(typedName)) addNamesOf(*within, folderSeparators, names);
+  // Cut to 255 characters, a name would name another file.
+  if (names.empty()) throw Failure(failure::badFileName);
   return names;
 }
 

@@ -15,7 +15,8 @@ from terminal_pane import *  # noqa: F401,F403
 
 # The console's input mode before and after the program, read in the same
 # console by the console_mode runner built beside the tests; it also sets the
-# console's code pages (cp=N) and its virtual-terminal input (vt) first.
+# console's code pages (cp=N) and its virtual-terminal input (vt) first, and
+# gives the program the arguments after "--".
 CONSOLE_MODE = os.path.join(os.path.dirname(os.path.abspath(PROGRAM)), "tests", "console_mode.exe")
 # Wine turns a Unix terminal's bytes into the console's keys, and the
 # console's characters into the terminal's bytes, in the character set of
@@ -94,6 +95,18 @@ class WindowsConsole(TerminalTestCase):
         typed = "a\u00e9\u20ac\U0001F600b".encode()
         self.assertTrue(self.read(transcript).endswith(NAME_PROMPT.encode() + typed + b"\nUNABLE TO OPEN " + typed + b".VNX\n"),
                         self.read(transcript))
+
+    def test_a_refused_value_shows_as_it_was_given(self):
+        # The usage error goes to the console through its UTF-16 call, so the
+        # value shows as typed in any code page: 437 has no euro sign.
+        value = "J\u00e9\u20ac\u0436"
+        command = IN_UTF8 + COMMAND[:-1] + [CONSOLE_MODE, ".modes", COMMAND[-1], "cp=437", "--", "--equinox=" + value]
+        pane = self.start(" ".join(shlex.quote(part) for part in command), job_control=False)
+        pane.wait_for_end()
+        said = (f"skymarks: --equinox takes J2000, B1950, B1875, Jyyyy.y, Byyyy.y or a year from 1000 to 3000, "
+                f"not \"{value}\" (see skymarks --help)")
+        self.expect_screen(pane, rows_of(said))
+        self.assertEqual(pane.status(), "rc=2")
 
     def mode_while_waiting(self, pane):
         """The console's input mode while the program waits at a question."""

@@ -4,8 +4,8 @@ import os
 import subprocess
 import unittest
 
-from skymarks_run import (BANNER, COMPLETE, KEEP, NAME_PROMPT, WORKING, WRITE_ALL, FolderTestCase, answers,
-                          catalog_line, start_program)
+from skymarks_run import (BANNER, COMPLETE, KEEP, NAME_PROMPT, UNDER_WINE, WORKING, WRITE_ALL, FolderTestCase,
+                          answers, catalog_line, start_program)
 
 MARK = b"\xef\xbb\xbf"  # the UTF-8 byte-order mark
 
@@ -80,6 +80,27 @@ class LineRules(Copies):
 
     def test_name_already_ending_in_vnx_gets_a_second_one(self):
         self.assertEqual(self.convert(b"AB\r\n", name="CAT.VNX", typed="cat.vnx"), b"AB\r\n")
+
+    def test_a_pasted_path_opens_the_file_it_names(self):
+        # A file dropped on a terminal is pasted as its path, within quotes
+        # on many: single ones at a Linux terminal (a blank after them), double
+        # ones at a Windows console. The path with its .VNX, in any letter
+        # case, opens as it is once NAME.VNX is not found.
+        import os
+        os.mkdir(self.path("My Cats"))
+        self.write(os.path.join("My Cats", "m31.vnx"), b"M31\r\n")
+        self.write(os.path.join("My Cats", "M33.VNX"), b"M33\r\n")
+        path = os.path.join(self.folder, "My Cats")
+        cases = [(f"'{path}/M33.VNX' ", b"M33\r\n"), (f'"{path}/M33.VNX"', b"M33\r\n"),
+                 (f"'{path}/M33'", b"M33\r\n"), ("My Cats/m31.vnx", b"M31\r\n")]
+        if UNDER_WINE:
+            windows = "Z:" + path.replace("/", "\\")
+            cases += [(f'"{windows}\\M33.VNX"', b"M33\r\n"), (f"{windows}\\m33.vnx", b"M33\r\n")]
+        for typed, converted in cases:
+            with self.subTest(typed):
+                run = self.run_program(answers(typed, *KEEP))
+                self.assertEqual(run.stdout, BANNER + NAME_PROMPT + typed + "\n" + KEEP_SCREEN + WORKING + COMPLETE)
+                self.assertEqual(run.output, converted)
 
     def test_directory_part_as_typed(self):
         os.mkdir(os.path.join(self.folder, "cats"))

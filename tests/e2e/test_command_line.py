@@ -6,10 +6,11 @@ import os
 import subprocess
 import unittest
 
-from skymarks_run import (BANNER, COMPLETE, NAME_PROMPT, UNDER_WINE, WORKING, WRITE_ALL, FolderTestCase, answers, catalog_line,
-                          dialog_screen, project_version, skip_unless_posix_program, start_program)
+from skymarks_run import (BANNER, COMPLETE, NAME_PROMPT, PROGRAM, UNDER_WINE, WORKING, WRITE_ALL, FolderTestCase, answers,
+                          catalog_line, dialog_screen, project_version, skip_unless_posix_program, start_program)
 
 CATALOG = catalog_line("Sirius", "HD 48915", "6.6917", "-16.5461")
+EQUINOX_PROBLEM = "takes J2000, B1950, B1875, Jyyyy.y, Byyyy.y or a year from 1000 to 3000"
 CONVERTED = catalog_line("CanisMajor", "HD 48915", "6.6917", "-16.5461")
 
 
@@ -33,6 +34,9 @@ class Options(FolderTestCase):
             (["--help", "--version"], self.check_help),
             (["MYCAT", "--field=9", "--bogus", "--help"], self.check_help),
         ]
+        if UNDER_WINE:
+            # The help as Windows programs give it.
+            cases += [(["/?"], self.check_help), (["MYCAT", "/?"], self.check_help)]
         for stale in (None, b"an older NEW.VNX\r\n"):
             self.empty_folder()
             self.write("MYCAT.VNX", CATALOG)
@@ -53,6 +57,14 @@ class Options(FolderTestCase):
                      "--field=N --write=abbreviation|name", "Exit status"):
             self.assertIn(fact, out)
         self.assertNotIn(NAME_PROMPT, out)
+        # The manual: on Windows the text beside the program, which the zip
+        # ships there; elsewhere the manual page.
+        if UNDER_WINE:
+            beside = "Z:" + os.path.join(os.path.dirname(PROGRAM), "skymarks.txt").replace("/", "\\")
+            self.assertIn(f"{beside}, beside skymarks.exe", out)
+            self.assertNotIn("man skymarks", out)
+        else:
+            self.assertIn("man skymarks", out)
 
     @skip_unless_posix_program("/dev/full and a closed standard output")
     def test_a_reply_that_cannot_be_written_is_a_failure(self):
@@ -87,13 +99,18 @@ class Options(FolderTestCase):
             (["--verbose"], "unknown option \"--verbose\""),
             ([""], "an empty argument names no catalog"),
             (["MYCAT.VNX", "OTHER.VNX"], "one catalog at a time, not \"MYCAT.VNX\" and \"OTHER.VNX\""),
+            # As a copy from a web page or a document brings them: on Windows
+            # too, whose ANSI arguments would map each to its ASCII look-alike.
             (["\u2010\u2010equinox=J2000"],
              "\"\u2010\u2010equinox=J2000\" begins with a dash that is not the ASCII hyphen-minus: type the option with -"),
+            (["\uff0d\uff0dequinox=J2000"],
+             "\"\uff0d\uff0dequinox=J2000\" begins with a dash that is not the ASCII hyphen-minus: type the option with -"),
+            (["--equinox=\uff2a\uff12\uff10\uff10\uff10"], "--equinox " + EQUINOX_PROBLEM + ", not \"\uff2a\uff12\uff10\uff10\uff10\""),
+            (["--equinox=J2000\uff0e5"], "--equinox " + EQUINOX_PROBLEM + ", not \"J2000\uff0e5\""),
+            (["--\uff45quinox=J2000"], "unknown option \"--\uff45quinox=J2000\""),
         ]
         for arguments, said in cases:
             with self.subTest(arguments=arguments):
-                if UNDER_WINE and arguments[0].startswith("\u2010"):
-                    self.skipTest("the C runtime's ANSI arguments map the dash to '-' (best fit)")
                 self.empty_folder()
                 self.write("MYCAT.VNX", CATALOG)
                 self.write("NEW.VNX", b"an older NEW.VNX\r\n")

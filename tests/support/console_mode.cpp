@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
-// console_mode MODES PROGRAM [cp=N] [vt]: runs PROGRAM in this console and
-// writes the console's input mode, in hex, before and after it to the file
-// MODES, one line each, then exits with PROGRAM's status. For the console
-// tests of the Windows build. Before PROGRAM starts, cp=N sets the console's
+// console_mode MODES PROGRAM [cp=N] [vt] [-- ARGUMENTS]: runs PROGRAM (with
+// ARGUMENTS) in this console and writes the console's input mode, in hex,
+// before and after it to the file MODES, one line each, then exits with
+// PROGRAM's status. For the console tests of the Windows build; its command
+// line is read, and PROGRAM's made, in UTF-16. Before PROGRAM starts, cp=N sets the console's
 // input and output code pages to N (as chcp does) and vt sets its
 // virtual-terminal input (0x200), as a program run before may have left it;
 // "before" is the mode PROGRAM finds. While PROGRAM runs, a file MODES.ask
 // that appears is answered with the mode of that moment in MODES.during.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,12 +36,12 @@ std::string inputMode() {
   return text;
 }
 
-bool setUp(const char* setting) {
-  if (std::strncmp(setting, "cp=", 3) == 0) {
-    const UINT codePage = static_cast<UINT>(std::strtoul(setting + 3, nullptr, 10));
+bool setUp(const wchar_t* setting) {
+  if (std::wcsncmp(setting, L"cp=", 3) == 0) {
+    const UINT codePage = static_cast<UINT>(std::wcstoul(setting + 3, nullptr, 10));
     return ::SetConsoleCP(codePage) && ::SetConsoleOutputCP(codePage);
   }
-  if (std::strcmp(setting, "vt") == 0) {
+  if (std::wcscmp(setting, L"vt") == 0) {
     const HANDLE input = consoleInput();
     DWORD mode = 0;
     const bool done = input != INVALID_HANDLE_VALUE && ::GetConsoleMode(input, &mode) &&
@@ -51,17 +54,21 @@ bool setUp(const char* setting) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 3) return 2;
-  for (int i = 3; i < argc; ++i) {
-    if (!setUp(argv[i])) return 4;
+int main(int, char** argv) {
+  int argc = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+  if (wide == nullptr || argc < 3) return 2;
+  std::wstring command = std::wstring(L"\"") + wide[2] + L"\"";
+  int i = 3;
+  for (; i < argc && std::wcscmp(wide[i], L"--") != 0; ++i) {
+    if (!setUp(wide[i])) return 4;
   }
+  for (++i; i < argc; ++i) command += std::wstring(L" \"") + wide[i] + L"\"";
   const std::string before = inputMode();
-  std::string command = std::string("\"") + argv[2] + "\"";
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
     return 3;
   }
   const std::string ask = std::string(argv[1]) + ".ask";

@@ -124,10 +124,15 @@ def _command_for_nobody(command):
 
 def start_program(arguments=(), **popen):
     """Starts the program; `popen` as subprocess.Popen takes it. A run as
-    nobody starts a copy of the program that nobody can reach."""
+    nobody starts a copy of the program that nobody can reach. Under wine the
+    run has a UTF-8 locale, whatever the caller's (env -i gives none): wine
+    takes the arguments from Unix, and names Unix files, in the locale's
+    character set, and knows ASCII alone without one."""
     command = program_command(*arguments)
     if popen.get("preexec_fn") is as_nobody:
         command = _command_for_nobody(command)
+    if UNDER_WINE:
+        popen["env"] = dict(popen.get("env") or os.environ, LC_ALL="C.UTF-8")
     return subprocess.Popen(command, **popen)
 
 
