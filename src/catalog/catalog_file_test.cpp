@@ -150,10 +150,15 @@ TEST(CatalogFile, APastedPathOpensTheFileItNames) {
     const char* typed;
     const char* opened;  // nullptr: none, not found
   } cases[] = {
-      {"a path with its extension", {"/home/me/My Cats/M31.VNX"}, "/home/me/My Cats/M31.VNX", "/home/me/My Cats/M31.VNX"},
+      {"a path with its extension",
+       {"/home/me/My Cats/M31.VNX"},
+       "/home/me/My Cats/M31.VNX",
+       "/home/me/My Cats/M31.VNX"},
       {"in lower case", {"/home/me/m31.vnx"}, "/home/me/m31.vnx", "/home/me/m31.vnx"},
       {"within single quotes, a blank after them",
-       {"/home/me/My Cats/M31.VNX"}, "'/home/me/My Cats/M31.VNX' ", "/home/me/My Cats/M31.VNX"},
+       {"/home/me/My Cats/M31.VNX"},
+       "'/home/me/My Cats/M31.VNX' ",
+       "/home/me/My Cats/M31.VNX"},
       {"within quotes, the name without its extension", {"/home/me/M31.VNX"}, "'/home/me/M31'", "/home/me/M31.VNX"},
       {"NAME.VNX first", {"M31.VNX.VNX", "M31.VNX"}, "m31.vnx", "M31.VNX.VNX"},
       {"the name with its quotes first", {"'M31'.VNX", "M31.VNX"}, "'m31'", "'M31'.VNX"},

@@ -26,15 +26,16 @@ TEST(FileName, NamesTriedForATypedName) {
       {Text(248, 'a') + ".vnx", "/", {Text(248, 'a') + ".vnx"}},  // only the name as typed fits 255
       // Within quotes, as a terminal pastes a dropped file: with the quotes
       // first, then without them (blanks after the closing one dropped too).
-      {"'/home/me/My Cats/M31.VNX' ", "/",
+      {"'/home/me/My Cats/M31.VNX' ",
+       "/",
        {"'/HOME/ME/MY CATS/M31.VNX' .VNX", "'/home/me/My Cats/M31.VNX' .VNX", "/HOME/ME/MY CATS/M31.VNX.VNX",
         "/home/me/My Cats/M31.VNX.VNX", "/home/me/My Cats/M31.VNX"}},
       {"'mycat'", "/", {"'MYCAT'.VNX", "MYCAT.VNX"}},
       {"\"mycat\"", "/", {"\"MYCAT\".VNX", "MYCAT.VNX"}},
       {"''", "/", {"''.VNX", ".VNX"}},
       {"'", "/", {"'.VNX"}},
-      {"'mycat\"", "/", {"'MYCAT\".VNX"}},      // no pair
-      {"my'cat'", "/", {"MY'CAT'.VNX"}},         // not around the name
+      {"'mycat\"", "/", {"'MYCAT\".VNX"}},                   // no pair
+      {"my'cat'", "/", {"MY'CAT'.VNX"}},                     // not around the name
       {"''mycat''", "/", {"''MYCAT''.VNX", "'MYCAT'.VNX"}},  // one pair only
       {"cats/m31", "/", {"CATS/M31.VNX", "cats/M31.VNX"}},
       {"CATS/m31", "/", {"CATS/M31.VNX"}},  // the folder as typed is the same name
@@ -52,9 +53,9 @@ TEST(FileName, NamesTriedForATypedName) {
 TEST(FileName, NamesNeverOpened) {
   const Text fits(251, 'a');  // 251 + ".VNX" = 255
   EXPECT_EQ(sourceFileNames(fits, "/").front().size(), 255u);
-  for (const Text& typed : {Text("a*"), Text("?"), Text("cats/*/m31"), Text("a\0b", 3), fits + "b", Text(255, 'd'),
-                            "d/" + Text(250, 'x'), "'" + Text(252, 'q') + "'", Text(252, 'a') + ".vnx",
-                            Text("'a?.vnx'")}) {
+  for (const Text& typed :
+       {Text("a*"), Text("?"), Text("cats/*/m31"), Text("a\0b", 3), fits + "b", Text(255, 'd'), "d/" + Text(250, 'x'),
+        "'" + Text(252, 'q') + "'", Text(252, 'a') + ".vnx", Text("'a?.vnx'")}) {
     try {
       sourceFileNames(typed, "/");
       ADD_FAILURE() << typed;

@@ -221,7 +221,9 @@ TEST(ConsolePrinting, EachLineIsOneWrite) {
        std::string(70, '-') + "\n" + std::string(20, 'x') + "Y\n"},
       // 10 characters of 20 bytes fit the 10 columns left.
       {"characters beyond ASCII fit by their columns", std::string(70, '-'), "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9",
-       "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", std::string(70, '-') + "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\n", true},
+       "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9",
+       std::string(70, '-') + "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\n",
+       true},
   };
   for (const auto& c : cases) {
     ScriptedConsole console({});

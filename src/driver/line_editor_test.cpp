@@ -192,9 +192,8 @@ struct WideCharacter {
   char cell;
 };
 const std::vector<WideCharacter> wideCharacters = {
-    {U'\u00e9', "\xc3\xa9", '\x01'},         {U'\u20ac', "\xe2\x82\xac", '\x02'},
-    {U'\u0416', "\xd0\x96", '\x03'},         {U'\u0085', "\xc2\x85", '?'},
-    {U'\U0001F600', "\xf0\x9f\x98\x80", '?'}, {U'\u4e2d', "\xe4\xb8\xad", '?'},
+    {U'\u00e9', "\xc3\xa9", '\x01'}, {U'\u20ac', "\xe2\x82\xac", '\x02'},      {U'\u0416', "\xd0\x96", '\x03'},
+    {U'\u0085', "\xc2\x85", '?'},    {U'\U0001F600', "\xf0\x9f\x98\x80", '?'}, {U'\u4e2d', "\xe4\xb8\xad", '?'},
     {U'\u0301', "\xcc\x81", '?'},
 };
 

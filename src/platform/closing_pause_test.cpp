@@ -50,7 +50,7 @@ TEST(ClosingPause, TheLastMessageWaitsForOneKey) {
     screen.write("CONVERSION COMPLETE - OUTPUT FILE IS 'NEW.VNX'. \n");
     waitForKeyBeforeClosing(keyboard, screen);
     EXPECT_EQ(screen.shown(), (std::vector<std::string>{"CONVERSION COMPLETE - OUTPUT FILE IS 'NEW.VNX'.", "",
-                                                          "Press any key to close this window."}))
+                                                        "Press any key to close this window."}))
         << c.what;
     EXPECT_EQ(keyboard.keysRead, c.read) << c.what;
     EXPECT_EQ(keyboard.modes, (std::vector<KeyboardMode>{KeyboardMode::lineEditing, KeyboardMode::asFound})) << c.what;

@@ -13,9 +13,14 @@ TEST(Utf8, EveryLengthWrittenAndReadBack) {
     char32_t character;
     const char* bytes;
   } cases[] = {
-      {U'\u00e9', "\xc3\xa9"},           {U'\u07ff', "\xdf\xbf"},         {U'\u0800', "\xe0\xa0\x80"},
-      {U'\u20ac', "\xe2\x82\xac"},       {U'\uffff', "\xef\xbf\xbf"},     {U'\U00010000', "\xf0\x90\x80\x80"},
-      {U'\U0001F600', "\xf0\x9f\x98\x80"}, {U'\U0010FFFF', "\xf4\x8f\xbf\xbf"},
+      {U'\u00e9', "\xc3\xa9"},
+      {U'\u07ff', "\xdf\xbf"},
+      {U'\u0800', "\xe0\xa0\x80"},
+      {U'\u20ac', "\xe2\x82\xac"},
+      {U'\uffff', "\xef\xbf\xbf"},
+      {U'\U00010000', "\xf0\x90\x80\x80"},
+      {U'\U0001F600', "\xf0\x9f\x98\x80"},
+      {U'\U0010FFFF', "\xf4\x8f\xbf\xbf"},
   };
   for (const auto& c : cases) {
     Text text = "a";
@@ -40,7 +45,9 @@ TEST(Utf8, OnlyAWellFormedSequenceIsOneCharacter) {
       {"ASCII", "a"},
       {"a continuation byte alone", "\xa9"},
       {"a lead byte at the end", "\xc3"},
-      {"a lead byte before ASCII", "\xc3" "a"},
+      {"a lead byte before ASCII",
+       "\xc3"
+       "a"},
       {"a three-byte sequence cut", "\xe2\x82"},
       {"an overlong two-byte form", "\xc0\x80"},
       {"an overlong two-byte form of a letter", "\xc1\xa1"},

@@ -96,7 +96,7 @@ std::deque<Key> typedUnicode(std::u32string_view text, bool enter = true);
 class ScriptedScreen final : public Screen {
  public:
   bool terminal = false;
-  bool utf8 = false;        // the text is UTF-8: a well-formed sequence is one cell
+  bool utf8 = false;  // the text is UTF-8: a well-formed sequence is one cell
   int columns = 80;
   std::string transcript;   // every byte written, cursor moves as "<UP n COL c>"
   std::vector<std::string> rows{std::string()};

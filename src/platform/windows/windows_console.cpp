@@ -357,7 +357,7 @@ class WindowsKeyboard final : public Keyboard, private ModeSteps {
   Key repeated_;
   int repeats_ = 0;
   bool afterCarriageReturn_ = false;  // the last key was Return as a CR
-  wchar_t highHalf_ = 0;  // the first half of a character beyond 16 bits, typed
+  wchar_t highHalf_ = 0;              // the first half of a character beyond 16 bits, typed
 
   static constexpr size_t pieceBytes = 1024;
   std::string decoded_;  // piped answers read and made UTF-8, from decodedTaken_ on still to give
