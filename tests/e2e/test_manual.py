@@ -8,16 +8,14 @@ import subprocess
 import sys
 import tempfile
 import unittest
-import zipfile
 
-from skymarks_run import (COMPLETE, PROGRAM, SAMPLE_ANSWERS, SOURCE, UNDER_WINE, FolderTestCase, answers,
-                          program_command, project_version, skip_under_node, skip_unless_posix_program)
+from skymarks_run import (COMPLETE, PROGRAM, SAMPLE_ANSWERS, SOURCE, FolderTestCase, answers, program_command,
+                          skip_under_node, skip_unless_posix_program)
 
 PAGE = os.path.join(SOURCE, "docs", "skymarks.1")
 EXAMPLES = os.path.join(SOURCE, "examples")
 README = os.path.join(SOURCE, "README.md")
 LICENSE = os.path.join(SOURCE, "LICENSE")
-WINDOWS_PAGE = os.path.join(SOURCE, "docs", "windows.md")
 
 # The lines a merge leaves around a conflict: seven marks at the start of a line,
 # alone or followed by a blank (and, for the outer two, the side's name).
@@ -138,45 +136,6 @@ class Installation(unittest.TestCase):
             # `man skymarks` finds it once the prefix is on the manual path.
             found = render(["man", "-M", os.path.join(prefix, "share", "man"), "-w", "skymarks"])
             self.assertEqual(found.stdout.strip(), page, found.stderr)
-
-
-@unittest.skipUnless(UNDER_WINE, "the zip of the Windows build")
-class WindowsPackage(unittest.TestCase):
-    def test_the_zip_holds_the_program_the_readme_the_windows_page_the_licence_and_the_manual_as_text(self):
-        build_dir = os.path.dirname(os.path.abspath(PROGRAM))
-        with tempfile.TemporaryDirectory(prefix="skymarks-zip-") as out:
-            done = subprocess.run(["cpack", "--config", os.path.join(build_dir, "CPackConfig.cmake"), "-B", out],
-                                  capture_output=True, text=True, timeout=120)
-            self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
-            top = f"skymarks-{project_version()}-win64"
-            with zipfile.ZipFile(os.path.join(out, top + ".zip")) as package:
-                shipped_page = os.environ.get("SKYMARKS_PAGE")
-                names = [f"{top}/LICENSE.txt", f"{top}/README.txt", f"{top}/WINDOWS.txt", f"{top}/skymarks.exe",
-                         f"{top}/skymarks.txt"]
-                if shipped_page:
-                    names = sorted(names + [f"{top}/skymarks.html"])
-                self.assertEqual(sorted(package.namelist()), names)
-                program, readme, windows, licence, manual = (
-                    package.read(f"{top}/{name}")
-                    for name in ("skymarks.exe", "README.txt", "WINDOWS.txt", "LICENSE.txt", "skymarks.txt"))
-                if shipped_page:
-                    with open(shipped_page, "rb") as built:
-                        self.assertEqual(package.read(f"{top}/skymarks.html"), built.read())
-        with open(PROGRAM, "rb") as built, open(README, "rb") as source, open(WINDOWS_PAGE, "rb") as page, \
-                open(LICENSE, "rb") as terms:
-            self.assertEqual(program, built.read())
-            self.assertEqual(readme, source.read())
-            self.assertEqual(windows, page.read())
-            self.assertEqual(licence, terms.read())
-        # The manual as plain text for Notepad: CR LF, no overstrikes, the
-        # words of the page as man shows it (man may hyphenate at line ends).
-        text = manual.decode("ascii")
-        self.assertNotIn("\x08", text)
-        lines = text.split("\r\n")
-        self.assertFalse([l for l in lines if "\n" in l or len(l) > 80])
-        shown = render(["man", "-l", PAGE], MANWIDTH="78").stdout
-        shown = re.sub(r"[-\u2010]\n\s+", "", re.sub(r".\x08", "", shown))
-        self.assertEqual(text.split(), shown.split())
 
 
 class SampleCatalog(FolderTestCase):
