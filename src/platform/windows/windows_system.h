@@ -43,7 +43,7 @@ std::string utf8FromWide(std::wstring_view wide);
 /// True when `bytes` are well-formed UTF-8.
 bool isUtf8(std::string_view bytes);
 
-/// Bytes in the ANSI code page as UTF-8.
+/// Bytes in the ANSI code page (catalogText's) as UTF-8.
 std::string utf8FromAnsi(std::string_view bytes);
 
 // The break and the other console events (windows_break.cpp).
