@@ -11,6 +11,7 @@ class FallbackScreen final : public Screen {
  public:
   FallbackScreen(Screen& primary, Screen* fallback) : primary_(primary), fallback_(fallback) {}
   bool isTerminal() const override { return primary_.isTerminal(); }
+  bool textIsUtf8() const override { return primary_.textIsUtf8(); }
   int width() override { return primary_.width(); }
 
   void write(std::string_view bytes) override {

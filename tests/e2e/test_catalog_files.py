@@ -109,7 +109,7 @@ class LineRules(Copies):
 
     def test_names_of_bytes_that_are_not_utf8(self):
         # The typed bytes name the file byte for byte, in the folder's name too.
-        self.skip_unless_posix_program("Windows names files in UTF-16, the typed bytes read in the code page")
+        self.skip_unless_posix_program("Windows names files in UTF-16: a line of answers that is not UTF-8 is read in the ANSI code page")
         folder = os.fsencode(self.folder)
         os.mkdir(os.path.join(folder, b"d\xe9j\xe0"))
         cases = [
