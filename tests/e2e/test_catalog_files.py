@@ -86,7 +86,6 @@ class LineRules(Copies):
         # on many: single ones at a Linux terminal (a blank after them), double
         # ones at a Windows console. The path with its .VNX, in any letter
         # case, opens as it is once NAME.VNX is not found.
-        import os
         os.mkdir(self.path("My Cats"))
         self.write(os.path.join("My Cats", "m31.vnx"), b"M31\r\n")
         self.write(os.path.join("My Cats", "M33.VNX"), b"M33\r\n")
