@@ -27,7 +27,7 @@ struct System {
                              // run (a reply to --help that cannot be written)
   Clock* clock = nullptr;
   Signals* signals = nullptr;  // none where the system has no such signals
-                               // (Windows, the web)
+                               // (the web); on Windows Ctrl+C and Ctrl+Break
 };
 
 /// The system of this program's process, from its standard input and output.

@@ -271,6 +271,31 @@ class Progress(FolderTestCase):
             self.assertEqual(len(catalog_lines(f.read())), 20000)
 
 
+@unittest.skipUnless(UNDER_WINE, "Ctrl+C as Windows has it")
+class WindowsBreak(FolderTestCase):
+    def test_ctrl_c_ends_the_run_after_the_lines_so_far_are_written(self):
+        # Wine gives the program a SIGINT as Ctrl+C (CTRL_C_EVENT). The run
+        # stops where it is and the program ends as Windows ends one by
+        # Ctrl+C, STATUS_CONTROL_C_EXIT (0xC000013A), of which wine keeps the
+        # low byte for Unix; it never runs on to its end and status 0.
+        lines = [catalog_line(f"obj {i}", "", "6.6917", "-16.5461") for i in range(2000)]
+        expected = subprocess.run(program_command("--field=1", "--write=abbreviation", "--overwrite=all", "-"),
+                                  input=b"".join(lines), capture_output=True, timeout=60).stdout
+        process = start_program(["--field=1", "--write=abbreviation", "--overwrite=all", "--output=OUT.VNX", "-"],
+                                cwd=self.folder, stdin=subprocess.PIPE, stderr=subprocess.PIPE)
+        # Half the lines, then the run waits on the pipe for more.
+        process.stdin.write(b"".join(lines[:1000]))
+        process.stdin.flush()
+        time.sleep(1)
+        process.send_signal(signal.SIGINT)
+        time.sleep(0.5)
+        _, err = process.communicate(timeout=60)
+        self.assertEqual(process.returncode, 0xC000013A & 0xFF, err)
+        self.assertEqual(err, b"")
+        with open(self.path("OUT.VNX"), "rb") as f:
+            self.assertEqual(f.read(), b"".join(line + b"\r\n" for line in catalog_lines(expected)[:1000]))
+
+
 @unittest.skipIf(UNDER_WINE, "signals are POSIX's")
 class EndingSignals(FolderTestCase):
     def test_a_signal_ends_the_run_after_the_lines_so_far_are_written(self):

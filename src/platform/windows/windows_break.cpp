@@ -2,6 +2,7 @@
 #include <atomic>
 #include <csignal>
 
+#include "platform/signals.h"
 #include "platform/windows/windows_console_mode.h"
 #include "platform/windows/windows_system.h"
 
@@ -39,6 +40,22 @@ LONG WINAPI onCrash(EXCEPTION_POINTERS*) {
 
 extern "C" void onAbort(int) { consoleSuspend(); }
 
+// What stops a run without the dialog on Windows: Ctrl+C or Ctrl+Break, which
+// the control handler notes from the start (a console closing, a log-off or
+// a shut-down end the program by themselves). The run stops where it is, and
+// the program then ends as Windows ends one by Ctrl+C.
+class WindowsSignals final : public Signals {
+ public:
+  void catchEndingSignals() override {}
+  int caughtSignal() override { return breakSignalled() ? SIGINT : 0; }
+  [[noreturn]] void endBy(int) override {
+    consoleSuspend();
+    ::ExitProcess(STATUS_CONTROL_C_EXIT);
+  }
+  // The dialog ends with status 0 on every ending, a break included.
+  int endAfterBreak() override { return 0; }
+};
+
 }  // namespace
 
 void installBreakHandling() {
@@ -51,5 +68,10 @@ void installBreakHandling() {
 bool breakSignalled() { return breakFlag; }
 
 HANDLE breakEvent() { return breakSignal; }
+
+Signals& windowsSignals() {
+  static WindowsSignals signals;
+  return signals;
+}
 
 }  // namespace skymarks

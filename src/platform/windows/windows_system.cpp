@@ -91,6 +91,7 @@ struct WindowsSystem final : System {
     files = fileSystem.get();
     keyboard = keyboardPart.get();
     screen = screenPart.get();
+    signals = &windowsSignals();
     // Standard output a file or a pipe: keys are echoed on the console's own
     // screen.
     const ScreenChoice choice = chooseScreens(keyboard->isTerminal(), *screen, [this]() -> Screen* {

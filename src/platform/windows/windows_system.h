@@ -60,5 +60,10 @@ bool breakSignalled();
 /// Signalled (and left so) when a break comes: key waits wait on it too.
 HANDLE breakEvent();
 
+/// The break as what stops a run without the dialog: Ctrl+C and Ctrl+Break
+/// come as SIGINT, and the program ends as Windows ends one by Ctrl+C
+/// (STATUS_CONTROL_C_EXIT).
+Signals& windowsSignals();
+
 
 }  // namespace skymarks
