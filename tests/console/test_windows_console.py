@@ -63,10 +63,17 @@ class WindowsConsole(TerminalTestCase):
         for code_page in ("437", "65001"):
             with self.subTest(code_page=code_page):
                 pane = self.start_program(modes=True, settings=[f"cp={code_page}"])
-                # A character beyond ASCII is erased whole.
-                for step in [NAME, "\u20ac", BACKSPACE, BACKSPACE, "\u20ac"]:
+                # A character beyond ASCII is erased whole (the name shows
+                # only once the last key is done).
+                for step in [NAME + "\u20acx", BACKSPACE, BACKSPACE]:
                     pane.press(step)
-                self.expect_screen(pane, BANNER + [NAME_PROMPT + NAME], cursor_after(*BANNER, NAME_PROMPT + NAME))
+                pane.wait_for_keys_read()
+                # The console's cursor stands right after the name. (Wine's
+                # terminal cursor may stand a cell or two further on: it
+                # counts a character's UTF-8 bytes where it moves it.)
+                self.expect_screen(pane, BANNER + [NAME_PROMPT + NAME])
+                cursor = cursor_after(*BANNER, NAME_PROMPT + NAME)
+                pane.wait_until(lambda: self.console_while_waiting(pane)[1] == cursor, f"the console's cursor at {cursor}")
                 self.answer(pane, "", FIELD_PROMPT)
                 self.answer(pane, "1", WIDTH_PROMPT)
                 self.answer(pane, "F", "N) > ")
@@ -108,14 +115,18 @@ class WindowsConsole(TerminalTestCase):
         self.expect_screen(pane, rows_of(said))
         self.assertEqual(pane.status(), "rc=2")
 
-    def mode_while_waiting(self, pane):
-        """The console's input mode while the program waits at a question."""
+    def console_while_waiting(self, pane):
+        """The console's input mode and its cursor, (column, row) from 1, while
+        the program waits at a question."""
         during = os.path.join(self.folder, ".modes.during")
+        if os.path.exists(during):
+            os.remove(during)
         with open(os.path.join(self.folder, ".modes.ask"), "w"):
             pass
-        pane.wait_until(lambda: os.path.exists(during), "the mode while the question waits")
+        pane.wait_until(lambda: os.path.exists(during), "the console while the question waits")
         with open(during) as f:
-            return int(f.read(), 16)
+            mode, cursor = f.read().split()
+        return int(mode, 16), tuple(int(n) for n in cursor.split(","))
 
     def test_left_erases_with_virtual_terminal_input_found_set(self):
         # A program before may leave the console's input giving escape
@@ -124,7 +135,7 @@ class WindowsConsole(TerminalTestCase):
         # setting but sends no sequences, so only the mode read during the
         # question tells it there), and it is set again after the run.
         pane = self.start_program(modes=True, settings=["vt"])
-        self.assertFalse(self.mode_while_waiting(pane) & VIRTUAL_TERMINAL_INPUT)
+        self.assertFalse(self.console_while_waiting(pane)[0] & VIRTUAL_TERMINAL_INPUT)
         for step in ["abc", LEFT, "d"]:
             pane.press(step)
         self.expect_screen(pane, BANNER + [NAME_PROMPT + "abd"], cursor_after(*BANNER, NAME_PROMPT + "abd"))

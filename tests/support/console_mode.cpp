@@ -7,7 +7,9 @@
 // input and output code pages to N (as chcp does) and vt sets its
 // virtual-terminal input (0x200), as a program run before may have left it;
 // "before" is the mode PROGRAM finds. While PROGRAM runs, a file MODES.ask
-// that appears is answered with the mode of that moment in MODES.during.
+// that appears is answered with the mode of that moment and the console's
+// cursor (column and row, from 1) in MODES.during: where a Windows console
+// shows its cursor, whatever wine draws of it on a terminal.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -34,6 +36,16 @@ std::string inputMode() {
   char text[16];
   std::snprintf(text, sizeof text, "%08lx", static_cast<unsigned long>(mode));
   return text;
+}
+
+std::string cursorPosition() {
+  const HANDLE output = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  const bool known = output != INVALID_HANDLE_VALUE && ::GetConsoleScreenBufferInfo(output, &info);
+  if (output != INVALID_HANDLE_VALUE) ::CloseHandle(output);
+  if (!known) return "none";
+  return std::to_string(info.dwCursorPosition.X + 1) + "," + std::to_string(info.dwCursorPosition.Y + 1);
 }
 
 bool setUp(const wchar_t* setting) {
@@ -75,7 +87,7 @@ int main(int, char** argv) {
   const std::string during = std::string(argv[1]) + ".during";
   while (::WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT) {
     if (::GetFileAttributesA(ask.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
-    const std::string now = inputMode();
+    const std::string now = inputMode() + " " + cursorPosition();
     if (FILE* answer = std::fopen((during + ".tmp").c_str(), "w")) {
       std::fprintf(answer, "%s\n", now.c_str());
       std::fclose(answer);
