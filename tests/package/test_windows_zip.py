@@ -139,7 +139,7 @@ class WindowsZip(unittest.TestCase):
     def test_the_manual_is_the_page_for_windows(self):
         # The words of the page as groff shows it for Windows (which may
         # hyphenate at line ends): the plain text lost none of them.
-        shown = subprocess.run(["groff", "-man", "-Tutf8", "-rLL=78n", "-rwindows=1", "-P-c", PAGE],
+        shown = subprocess.run(["groff", "-man", "-Tascii", "-rLL=78n", "-rwindows=1", "-P-c", PAGE],
                                capture_output=True, text=True, timeout=60).stdout
         shown = re.sub(r"[-\u2010]\n\s+", "", re.sub(r".\x08", "", shown))
         self.assertEqual(self.files["skymarks.txt"].decode("ascii").split(), shown.split())
