@@ -18,6 +18,11 @@ import unittest
 from skymarks_run import UNDER_WINE, FolderTestCase, program_command, skip_unless_posix_program, start_program
 from terminal_pane import *  # noqa: F401,F403
 
+if UNDER_WINE:
+    # Wine draws the console on the pane's terminal in the character set of
+    # the Unix locale: a UTF-8 one, whatever the caller's (env -i gives none).
+    os.environ["LC_ALL"] = "C.UTF-8"
+
 
 class LineEditing(TerminalTestCase):
     def test_keys_at_the_catalog_name_question(self):
@@ -195,18 +200,21 @@ class PipedAnswersOnATerminal(TerminalTestCase):
         # is printed after its prompt, and in the open-failure message. Raw, a
         # terminal would show nothing for a DEL or a Ctrl+A and take an Esc
         # for the start of a sequence; every such byte takes one column as "?".
+        # (On Windows a line of answers that is not UTF-8 is read in the ANSI
+        # code page, where the byte above 127 is a letter, shown as itself.)
+        above = "A\u00e9B" if UNDER_WINE else "A?B"
         cases = [
-            ("DEL", b"A\x7fB"),
-            ("Ctrl+A", b"A\x01B"),
-            ("Esc", b"A\x1bB"),
-            ("a byte above 127", b"A\xe9B"),
+            ("DEL", b"A\x7fB", "A?B"),
+            ("Ctrl+A", b"A\x01B", "A?B"),
+            ("Esc", b"A\x1bB", "A?B"),
+            ("a byte above 127", b"A\xe9B", above),
         ]
-        for what, name in cases:
+        for what, name, shown in cases:
             with self.subTest(what):
                 self.write("answers", name + b"\n")
                 pane = self.start(PROGRAM_WORDS + " < answers")
                 self.expect_ending(pane)
-                self.expect_screen(pane, BANNER + [NAME_PROMPT + "A?B", "UNABLE TO OPEN A?B.VNX"])
+                self.expect_screen(pane, BANNER + [NAME_PROMPT + shown, f"UNABLE TO OPEN {shown}.VNX"])
 
 
 class Endings(TerminalTestCase):
