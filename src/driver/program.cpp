@@ -46,9 +46,12 @@ class ProgressLine final : public RunObserver {
     Text text = "skymarks: " + catalog_ + ": " + std::to_string(summary.linesRead) + " lines";
     const size_t room = static_cast<size_t>(std::max(1, errors_->width() - 1));
     if (text.size() > room) text.resize(room);
+    // Blanks over what the last one showed beyond this one: no escape
+    // sequence, so that a console that takes none shows it too.
+    const size_t longer = shown_ > text.size() ? shown_ - text.size() : 0;
     try {
-      errors_->write("\r" + text + "\x1b[K");
-      shown_ = true;
+      errors_->write("\r" + text + Text(longer, ' ') + Text(longer, '\b'));
+      shown_ = text.size();
     } catch (const Failure&) {
       errors_ = nullptr;
     }
@@ -56,8 +59,8 @@ class ProgressLine final : public RunObserver {
   }
 
   void erase() {
-    if (shown_) tellErrors(errors_, "\r\x1b[K");
-    shown_ = false;
+    if (shown_ > 0) tellErrors(errors_, "\r" + Text(shown_, ' ') + "\r");
+    shown_ = 0;
   }
 
  private:
@@ -66,7 +69,7 @@ class ProgressLine final : public RunObserver {
   Clock& clock_;
   Text catalog_;
   Clock::TimePoint nextDraw_;
-  bool shown_ = false;
+  size_t shown_ = 0;  // the columns the progress line shows
 };
 
 // SIGINT, SIGTERM and SIGHUP stop the run where it is: the lines converted

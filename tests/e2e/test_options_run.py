@@ -265,8 +265,9 @@ class Progress(FolderTestCase):
             if not part:
                 break
             seen += part
-        self.assertRegex(seen, rb"^\rskymarks: standard input: 16384 lines\x1b\[K")
-        self.assertTrue(seen.endswith(b"\r\x1b[K"), seen)
+        shown = b"skymarks: standard input: 16384 lines"
+        self.assertTrue(seen.startswith(b"\r" + shown), seen)
+        self.assertTrue(seen.endswith(b"\r" + b" " * len(shown) + b"\r"), seen)
         with open(self.path("OUT.VNX"), "rb") as f:
             self.assertEqual(len(catalog_lines(f.read())), 20000)
 
