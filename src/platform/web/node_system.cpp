@@ -15,7 +15,7 @@
 #include <string>
 
 #include "failure.h"
-#include "platform/errno_failure.h"
+#include "platform/descriptor_files.h"
 #include "platform/fallback_screen.h"
 #include "platform/system.h"
 
@@ -34,26 +34,16 @@ bool tryAgain(int error) { return error == EINTR || error == EAGAIN || error == 
 // "ENOENT") written to `code`.
 constexpr size_t errorCodeSize = 32;
 
-// Opens `name` (`length` bytes): for reading (`how` 0), for writing an
-// existing file (1), or creating one that does not exist yet (2). Never
-// waits on a FIFO or a device, and keeps only an ordinary file, and for
-// writing only one whose mode lets someone write it (root or not): another
-// is closed again and refused as EACCES.
+// Opens `name` (`length` bytes) for reading (`how` 0), for writing an
+// existing file (1), or creating one that does not exist yet (2). Node's open
+// takes O_NONBLOCK, so a FIFO or a device is never waited on.
 EM_JS(int, nodeOpen, (const char* name, int length, int how, char* code), {
   const fs = require('fs');
   const c = fs.constants;
   const path = Buffer.from(HEAPU8.slice(name, name + length));
   const flags = [ c.O_RDONLY | c.O_NONBLOCK, c.O_WRONLY | c.O_NONBLOCK, c.O_WRONLY | c.O_CREAT | c.O_EXCL ][how];
-  let fd = -1;
   try {
-    fd = fs.openSync(path, flags, 438);  // 0666
-    const info = fs.fstatSync(fd);
-    if (!info.isFile() || (how != 0 && (info.mode & 146) == 0)) {  // 0222
-      fs.closeSync(fd);
-      fd = -1;
-      throw {code : 'EACCES'};
-    }
-    return fd;
+    return fs.openSync(path, flags, 438);  // 0666
   } catch (e) {
     const text = String((e && e.code) || 'EIO').slice(0, 31);
     for (let i = 0; i < text.length; ++i) HEAPU8[code + i] = text.charCodeAt(i) & 0x7f;
@@ -76,21 +66,24 @@ EM_JS(int, nodeTransfer, (int fd, char* buffer, int size, int writing, char* cod
   }
 });
 
-// What else a catalog file needs: its identity into `identity` (the volume
-// and the index, each as two 32-bit halves, low first) (`what` 0), its length
-// set to 0 where it is not (1), closing (2). 0 when done.
-EM_JS(int, nodeFileCall, (int fd, int what, unsigned* identity, char* code), {
+// What else a catalog file needs: its status into `status` (`what` 0): the
+// volume, the index and the length, each as two 32-bit halves, low first,
+// then whether it is an ordinary file and its mode's permissions; its length
+// set to 0 (1); closing (2). 0 when done.
+EM_JS(int, nodeFileCall, (int fd, int what, unsigned* status, char* code), {
   const fs = require('fs');
   try {
     if (what == 0) {
       const info = fs.fstatSync(fd, {bigint : true});
       const low = BigInt(0xffffffff);
       const high = BigInt(32);
-      const halves = [ info.dev & low, info.dev >> high, info.ino & low, info.ino >> high ];
-      for (let i = 0; i < 4; ++i) HEAPU32[(identity >> 2) + i] = Number(halves[i]);
+      const words = [
+        info.dev & low, info.dev >> high, info.ino & low, info.ino >> high, info.size & low, info.size >> high,
+        BigInt(info.isFile() ? 1 : 0), info.mode & BigInt(4095)
+      ];
+      for (let i = 0; i < 8; ++i) HEAPU32[(status >> 2) + i] = Number(words[i]);
     } else if (what == 1) {
-      // An empty file (a new one) needs no truncation.
-      if (fs.fstatSync(fd).size != 0) fs.ftruncateSync(fd, 0);
+      fs.ftruncateSync(fd, 0);
     } else {
       fs.closeSync(fd);
     }
@@ -121,162 +114,100 @@ int errnoOfCode(const char* code) {
   return EIO;
 }
 
-class NodeFile {
+// The descriptor files' calls on node's own descriptors.
+class NodeFileCalls final : public FileCalls {
  public:
-  explicit NodeFile(int fd) : fd_(fd) {}
-  NodeFile(const NodeFile&) = delete;
-  NodeFile& operator=(const NodeFile&) = delete;
-  ~NodeFile() {
-    if (fd_ >= 0) nodeFileCall(fd_, 2, nullptr, code_);
+  int open(const std::string& name, OpenFor how) override {
+    return answer(nodeOpen(name.data(), static_cast<int>(name.size()), static_cast<int>(how), code_));
   }
-  FileIdentity identity() {
-    unsigned halves[4] = {};
-    if (nodeFileCall(fd_, 0, halves, code_) != 0) throw Failure(failure::fileIo);
-    return FileIdentity{halves[0] | (std::uint64_t{halves[1]} << 32), halves[2] | (std::uint64_t{halves[3]} << 32)};
+  int status(int fd, DescriptorStatus& status) override {
+    unsigned words[8] = {};
+    if (answer(nodeFileCall(fd, 0, words, code_)) != 0) return -1;
+    status.identity = FileIdentity{joined(words[0], words[1]), joined(words[2], words[3])};
+    status.size = joined(words[4], words[5]);
+    status.ordinaryFile = words[6] != 0;
+    status.writable = (words[7] & 0222) != 0;
+    return 0;
   }
-  size_t read(char* buffer, size_t size) {
-    if (fd_ < 0) throw Failure(failure::fileNotOpen);
-    for (;;) {
-      const int got = nodeTransfer(fd_, buffer, static_cast<int>(std::min<size_t>(size, 1 << 30)), 0, code_);
-      if (got >= 0) return static_cast<size_t>(got);
-      if (!tryAgain(errnoOfCode(code_))) throw Failure(failure::fileIo);
-    }
+  long read(int fd, char* buffer, size_t size) override {
+    const int part = static_cast<int>(std::min<size_t>(size, 1 << 30));
+    return again([&] { return nodeTransfer(fd, buffer, part, 0, code_); });
   }
-  // All of `bytes`, in as few calls as node takes them in.
-  void write(std::string_view bytes) {
-    if (fd_ < 0) throw Failure(failure::fileNotOpen);
-    while (!bytes.empty()) {
-      const int part = static_cast<int>(std::min<size_t>(bytes.size(), 1 << 30));
-      const int written = nodeTransfer(fd_, const_cast<char*>(bytes.data()), part, 1, code_);
-      if (written < 0 && tryAgain(errnoOfCode(code_))) continue;
-      if (written < 0) throw Failure(failureOfWrite(errnoOfCode(code_)));
-      if (written == 0) throw Failure(failure::diskFull);
-      bytes.remove_prefix(static_cast<size_t>(written));
-    }
+  long write(int fd, std::string_view bytes) override {
+    const int part = static_cast<int>(std::min<size_t>(bytes.size(), 1 << 30));
+    return again([&] { return nodeTransfer(fd, const_cast<char*>(bytes.data()), part, 1, code_); });
   }
-  void makeEmpty() {
-    if (nodeFileCall(fd_, 1, nullptr, code_) != 0) throw Failure(failureOfWrite(errnoOfCode(code_)));
-  }
-  void close() {
-    if (fd_ < 0) return;
-    const int closing = fd_;
-    fd_ = -1;
-    if (nodeFileCall(closing, 2, nullptr, code_) != 0) throw Failure(failure::fileIo);
-  }
-
- private:
-  int fd_;
-  char code_[errorCodeSize] = {};
-};
-
-class NodeInputFile final : public InputFile {
- public:
-  explicit NodeInputFile(int fd) : file_(fd), identity_(file_.identity()) {}
-  size_t readBytes(char* buffer, size_t size) override { return file_.read(buffer, size); }
-  FileIdentity identity() const override { return identity_; }
-  void close() override { file_.close(); }
-
- private:
-  NodeFile file_;
-  FileIdentity identity_;
-};
-
-class NodeOutputFile final : public OutputFile {
- public:
-  explicit NodeOutputFile(int fd) : file_(fd), identity_(file_.identity()) {}
-  FileIdentity identity() const override { return identity_; }
-  void makeEmpty() override { file_.makeEmpty(); }
-  // One write of the line and its end.
-  void writeLine(std::string_view text, std::string_view lineEnd) override {
+  // One write instead of writev: the line and its end joined, one call into
+  // node a line.
+  long writeLine(int fd, std::string_view text, std::string_view lineEnd) override {
     line_.assign(text);
     line_.append(lineEnd);
-    file_.write(line_);
+    return write(fd, line_);
   }
-  void writeBlock(std::string_view bytes) override { file_.write(bytes); }
-  void close() override { file_.close(); }
+  int truncate(int fd) override { return answer(nodeFileCall(fd, 1, nullptr, code_)); }
+  // Node has no lock of files: a second run writing the same catalog is not
+  // kept out.
+  int lock(int) override { return 0; }
+  int close(int fd) override { return answer(nodeFileCall(fd, 2, nullptr, code_)); }
 
  private:
-  NodeFile file_;
-  FileIdentity identity_;
+  static std::uint64_t joined(unsigned low, unsigned high) { return low | (std::uint64_t{high} << 32); }
+  // A call's result, with errno set from node's code when it failed.
+  int answer(int result) {
+    if (result < 0) errno = errnoOfCode(code_);
+    return result;
+  }
+  template <class Call>
+  long again(Call call) {
+    for (;;) {
+      const int done = answer(call());
+      if (done >= 0 || !tryAgain(errno)) return done;
+    }
+  }
+
+  char code_[errorCodeSize] = {};
   std::string line_;  // the line and its end, written in one call
 };
 
-// Opens `name` as nodeOpen does, or raises the failure of the open.
-int openByBytes(const std::string& name, int how) {
-  char code[errorCodeSize] = {};
-  const int fd = nodeOpen(name.data(), static_cast<int>(name.size()), how, code);
-  if (fd < 0) {
-    const int error = errnoOfCode(code);
-    if (how == 1 && error == ENOENT) return openByBytes(name, 2);
-    throw Failure(failureOfOpen(error));
-  }
-  return fd;
-}
-
-class NodeFileSystem final : public FileSystem {
+// The standard streams through Emscripten's descriptors (NODERAWFS), which
+// node's caller owns.
+class NodeStreamCalls final : public DescriptorCalls {
  public:
-  std::unique_ptr<InputFile> openForReading(const std::string& name) override {
-    return std::make_unique<NodeInputFile>(openByBytes(name, 0));
+  // Only a file has an identity a catalog can share, and node cannot stat
+  // every pipe: a stream it cannot stat is taken for a pipe.
+  int status(int fd, DescriptorStatus& status) override {
+    struct stat info;
+    status = DescriptorStatus{};
+    if (::fstat(fd, &info) != 0) return 0;
+    status.identity = FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    status.ordinaryFile = S_ISREG(info.st_mode);
+    return 0;
   }
-  std::unique_ptr<OutputFile> openForWriting(const std::string& name) override {
-    return std::make_unique<NodeOutputFile>(openByBytes(name, 1));
+  long read(int fd, char* buffer, size_t size) override {
+    return again([&] { return ::read(fd, buffer, size); });
   }
-  std::string_view folderSeparators() const override { return "/"; }
-  std::unique_ptr<InputFile> openStandardInput() override;
-  std::unique_ptr<OutputFile> openStandardOutput() override;
-};
+  long write(int fd, std::string_view bytes) override {
+    return again([&] { return ::write(fd, bytes.data(), bytes.size()); });
+  }
+  // One write instead of writev: Emscripten's writev makes one call into
+  // node for each part.
+  long writeLine(int fd, std::string_view text, std::string_view lineEnd) override {
+    line_.assign(text);
+    line_.append(lineEnd);
+    return write(fd, line_);
+  }
 
-// The standard streams as catalogs, whatever they are; never emptied or
-// closed, since node's caller owns them. Only a file has an identity a
-// catalog can share (node cannot stat every pipe).
-FileIdentity identityOfStream(int fd) {
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    return FileIdentity{~std::uint64_t{0}, static_cast<std::uint64_t>(fd)};
-  }
-  return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-}
-
-class NodeStandardInput final : public InputFile {
- public:
-  size_t readBytes(char* buffer, size_t size) override {
+ private:
+  template <class Call>
+  static long again(Call call) {
     for (;;) {
-      const ssize_t got = ::read(STDIN_FILENO, buffer, size);
-      if (got >= 0) return static_cast<size_t>(got);
-      if (!tryAgain(errno)) throw Failure(failure::fileIo);
+      const long done = call();
+      if (done >= 0 || !tryAgain(errno)) return done;
     }
   }
-  FileIdentity identity() const override { return identity_; }
-  void close() override {}
 
- private:
-  FileIdentity identity_ = identityOfStream(STDIN_FILENO);
+  std::string line_;
 };
-
-class NodeStandardOutput final : public OutputFile {
- public:
-  FileIdentity identity() const override { return identity_; }
-  void makeEmpty() override {}
-  void writeLine(std::string_view text, std::string_view lineEnd) override {
-    writeBlock(std::string(text) + std::string(lineEnd));
-  }
-  void writeBlock(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-      if (written < 0 && tryAgain(errno)) continue;
-      if (written < 0) throw Failure(failureOfWrite(errno));
-      if (written == 0) throw Failure(failure::diskFull);
-      bytes.remove_prefix(static_cast<size_t>(written));
-    }
-  }
-  void close() override {}
-
- private:
-  FileIdentity identity_ = identityOfStream(STDOUT_FILENO);
-};
-
-std::unique_ptr<InputFile> NodeFileSystem::openStandardInput() { return std::make_unique<NodeStandardInput>(); }
-std::unique_ptr<OutputFile> NodeFileSystem::openStandardOutput() { return std::make_unique<NodeStandardOutput>(); }
 
 // Piped answers from standard input; never a terminal under node.
 class NodeKeyboard final : public Keyboard {
@@ -338,13 +269,15 @@ class NodeClock final : public Clock {
 
 struct NodeSystem final : System {
   NodeSystem() {
-    files = &fileSystem;
+    files = fileSystem.get();
     keyboard = &keyboardPart;
     screen = screenPart.get();
     errors = &errorsPart;
     clock = &clockPart;
   }
-  NodeFileSystem fileSystem;
+  NodeFileCalls fileCalls;
+  NodeStreamCalls streamCalls;
+  std::unique_ptr<FileSystem> fileSystem = makeDescriptorFileSystem(fileCalls, streamCalls);
   NodeKeyboard keyboardPart;
   NodeScreen outputPart{STDOUT_FILENO};
   NodeScreen errorsPart{STDERR_FILENO};
