@@ -10,6 +10,7 @@
 #include "driver/conversion_run.h"
 #include "driver/options_run.h"
 #include "failure.h"
+#include "platform/terminal_sequences.h"
 
 namespace skymarks {
 
@@ -50,7 +51,8 @@ class ProgressLine final : public RunObserver {
     // sequence, so that a console that takes none shows it too.
     const size_t longer = shown_ > text.size() ? shown_ - text.size() : 0;
     try {
-      errors_->write("\r" + text + Text(longer, ' ') + Text(longer, '\b'));
+      errors_->write(Text(terminalSequence::toColumnOne) + text + Text(longer, ' ') +
+                     Text(longer, terminalSequence::cursorBack));
       shown_ = text.size();
     } catch (const Failure&) {
       errors_ = nullptr;
@@ -59,7 +61,10 @@ class ProgressLine final : public RunObserver {
   }
 
   void erase() {
-    if (shown_ > 0) tellErrors(errors_, "\r" + Text(shown_, ' ') + "\r");
+    if (shown_ > 0) {
+      tellErrors(errors_,
+                 Text(terminalSequence::toColumnOne) + Text(shown_, ' ') + Text(terminalSequence::toColumnOne));
+    }
     shown_ = 0;
   }
 

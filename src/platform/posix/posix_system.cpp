@@ -11,6 +11,7 @@
 #include "platform/fallback_screen.h"
 #include "platform/posix/posix_system.h"
 #include "platform/screen_choice.h"
+#include "platform/terminal_sequences.h"
 
 namespace skymarks {
 
@@ -30,10 +31,9 @@ class PosixClock final : public Clock {
     if (toneScreen_ == nullptr) return;
     const char* term = std::getenv("TERM");
     if (term != nullptr && std::strcmp(term, "linux") == 0) {
-      toneScreen_->write("\x1b[10;" + std::to_string(frequency) + "]\x1b[11;" + std::to_string(milliseconds) +
-                         "]\a\x1b[10]\x1b[11]");
+      toneScreen_->write(terminalSequence::linuxConsoleBell(frequency, milliseconds));
     } else {
-      toneScreen_->write("\a");
+      toneScreen_->write(terminalSequence::bell);
     }
     toneEnds_ = started + std::chrono::milliseconds(milliseconds);
     sounding_ = true;

@@ -16,6 +16,7 @@
 #include "platform/posix/posix_system.h"
 #include "platform/posix/posix_tty.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminal_sequences.h"
 
 namespace skymarks {
 
@@ -62,9 +63,9 @@ class PosixScreen final : public Screen {
     for (const ScreenUpdate::Move& move : update.moves) {
       bytes.append(update.bytes, done, move.before - done);
       done = move.before;
-      if (move.rowsUp > 0) bytes += "\x1b[" + std::to_string(move.rowsUp) + "A";
-      bytes += "\r";
-      if (move.column > 1) bytes += "\x1b[" + std::to_string(move.column - 1) + "C";
+      if (move.rowsUp > 0) bytes += terminalSequence::cursorUp(move.rowsUp);
+      bytes += terminalSequence::toColumnOne;
+      if (move.column > 1) bytes += terminalSequence::cursorForward(move.column - 1);
     }
     bytes.append(update.bytes, done);
     write(bytes);
