@@ -8,9 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/fallback_screen.h"
 #include "platform/posix/posix_system.h"
-#include "platform/screen_choice.h"
+#include "platform/system_parts.h"
 #include "platform/terminal_sequences.h"
 
 namespace skymarks {
@@ -70,30 +69,22 @@ int echoDescriptor() {
   return -1;
 }
 
-struct PosixSystem final : System {
+struct PosixSystem final : SystemParts {
   PosixSystem() {
     installSignalHandling();
-    fileSystem = makePosixFileSystem();
-    keyboardPart = makePosixKeyboard(STDIN_FILENO);
-    outputPart = makePosixScreen(STDOUT_FILENO);
-    errorPart = makePosixScreen(STDERR_FILENO);
-    // Once standard output has failed, the run's message goes to standard error.
-    screenPart = makeFallbackScreen(*outputPart, errorPart.get());
-    errors = errorPart.get();
-    files = fileSystem.get();
-    keyboard = keyboardPart.get();
-    screen = screenPart.get();
-    const ScreenChoice choice = chooseScreens(keyboard->isTerminal(), *screen, [this]() -> Screen* {
+    PartMakers make;
+    make.files = makePosixFileSystem;
+    make.keyboard = [] { return makePosixKeyboard(STDIN_FILENO); };
+    make.output = [] { return makePosixScreen(STDOUT_FILENO); };
+    make.errors = [] { return makePosixScreen(STDERR_FILENO); };
+    make.keyboardsOwnScreen = [this]() -> std::unique_ptr<Screen> {
       const int fd = echoDescriptor();
       if (fd < 0) return nullptr;
       echoFd = fd == STDIN_FILENO ? -1 : fd;
-      echoPart = makePosixScreen(fd);
-      return echoPart.get();
-    });
-    echo = choice.echo;
-    // The bell rings where the echo is seen; it goes into no file.
-    clockPart = makePosixClock(choice.tones);
-    clock = clockPart.get();
+      return makePosixScreen(fd);
+    };
+    make.clock = makePosixClock;  // the bell of the terminal where the echo is seen
+    wireSystem(*this, make);
     signals = &posixSignals();
   }
   ~PosixSystem() override {
@@ -101,13 +92,6 @@ struct PosixSystem final : System {
     if (echoFd >= 0) ::close(echoFd);
   }
 
-  std::unique_ptr<FileSystem> fileSystem;
-  std::unique_ptr<Keyboard> keyboardPart;
-  std::unique_ptr<Screen> outputPart;
-  std::unique_ptr<Screen> errorPart;
-  std::unique_ptr<Screen> screenPart;
-  std::unique_ptr<Screen> echoPart;
-  std::unique_ptr<Clock> clockPart;
   int echoFd = -1;
 };
 

@@ -16,8 +16,7 @@
 
 #include "failure.h"
 #include "platform/descriptor_files.h"
-#include "platform/fallback_screen.h"
-#include "platform/system.h"
+#include "platform/system_parts.h"
 
 namespace skymarks {
 
@@ -267,23 +266,21 @@ class NodeClock final : public Clock {
   void waitForTone() override {}
 };
 
-struct NodeSystem final : System {
+struct NodeSystem final : SystemParts {
   NodeSystem() {
-    files = fileSystem.get();
-    keyboard = &keyboardPart;
-    screen = screenPart.get();
-    errors = &errorsPart;
-    clock = &clockPart;
+    PartMakers make;
+    make.files = [] {
+      static NodeFileCalls files;
+      static NodeStreamCalls streams;
+      return makeDescriptorFileSystem(files, streams);
+    };
+    make.keyboard = [] { return std::make_unique<NodeKeyboard>(); };
+    make.output = [] { return std::make_unique<NodeScreen>(STDOUT_FILENO); };
+    make.errors = [] { return std::make_unique<NodeScreen>(STDERR_FILENO); };
+    make.keyboardsOwnScreen = [] { return std::unique_ptr<Screen>(); };  // no terminal: never asked for
+    make.clock = [](Screen*) { return std::make_unique<NodeClock>(); };
+    wireSystem(*this, make);
   }
-  NodeFileCalls fileCalls;
-  NodeStreamCalls streamCalls;
-  std::unique_ptr<FileSystem> fileSystem = makeDescriptorFileSystem(fileCalls, streamCalls);
-  NodeKeyboard keyboardPart;
-  NodeScreen outputPart{STDOUT_FILENO};
-  NodeScreen errorsPart{STDERR_FILENO};
-  // Once standard output has failed, the run's message goes to standard error.
-  std::unique_ptr<Screen> screenPart = makeFallbackScreen(outputPart, &errorsPart);
-  NodeClock clockPart;
 };
 
 }  // namespace
