@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/terminal_sequences.h"
 #include "text/utf8.h"
 
 namespace skymarks {
@@ -157,7 +158,7 @@ class Editor {
       // A move back within the row is made relative to the cursor, so it
       // holds wherever the row's text began: the echo's own terminal may show
       // more than the editor wrote there (the prompt, through a tee).
-      addBytes(pending_, Text(static_cast<size_t>(cursor_.column - cell.column), '\b'));
+      addBytes(pending_, Text(static_cast<size_t>(cursor_.column - cell.column), terminalSequence::cursorBack));
     } else {
       addMove(pending_, cursor_.row - cell.row, cell.column);
     }

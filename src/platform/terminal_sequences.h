@@ -11,8 +11,8 @@
 //   ESC [ 10 ; n ] the Linux console's bell pitch, in Hz; ESC [ 10 ] its own again
 //   ESC [ 11 ; n ] the Linux console's bell length, in ms; ESC [ 11 ] its own again
 //
-// Nothing else: the line editor moves the cursor by CR and the two moves
-// and erases by writing spaces; the progress line on standard error is
+// Nothing else: the line editor moves the cursor back within its row by BS,
+// elsewhere by CR and the two moves, and erases by writing spaces; the progress line on standard error is
 // written over from column 1, blanks over what the last one showed beyond
 // it and BS back to its end, so that a console that takes no sequence shows
 // it too. The keys a terminal sends back are read in terminal_keys.h.
