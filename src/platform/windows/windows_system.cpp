@@ -6,8 +6,7 @@
 #include <chrono>
 
 #include "platform/closing_pause.h"
-#include "platform/fallback_screen.h"
-#include "platform/screen_choice.h"
+#include "platform/system_parts.h"
 
 namespace skymarks {
 
@@ -76,34 +75,27 @@ class WindowsClock final : public Clock {
   TimePoint toneEnds_{};
 };
 
-struct WindowsSystem final : System {
+struct WindowsSystem final : SystemParts {
   WindowsSystem() {
     // A drive without a medium is a failure to open, not a dialog box.
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     installBreakHandling();
-    fileSystem = makeWindowsFileSystem();
-    keyboardPart = makeWindowsKeyboard(::GetStdHandle(STD_INPUT_HANDLE));
-    outputPart = makeWindowsScreen(::GetStdHandle(STD_OUTPUT_HANDLE));
-    errorPart = makeWindowsScreen(::GetStdHandle(STD_ERROR_HANDLE));
-    // Once standard output has failed, the run's message goes to standard error.
-    screenPart = makeFallbackScreen(*outputPart, errorPart.get());
-    errors = errorPart.get();
-    files = fileSystem.get();
-    keyboard = keyboardPart.get();
-    screen = screenPart.get();
-    signals = &windowsSignals();
+    PartMakers make;
+    make.files = makeWindowsFileSystem;
+    make.keyboard = [] { return makeWindowsKeyboard(::GetStdHandle(STD_INPUT_HANDLE)); };
+    make.output = [] { return makeWindowsScreen(::GetStdHandle(STD_OUTPUT_HANDLE)); };
+    make.errors = [] { return makeWindowsScreen(::GetStdHandle(STD_ERROR_HANDLE)); };
     // Standard output a file or a pipe: keys are echoed on the console's own
     // screen.
-    const ScreenChoice choice = chooseScreens(keyboard->isTerminal(), *screen, [this]() -> Screen* {
+    make.keyboardsOwnScreen = [this]() -> std::unique_ptr<Screen> {
       consoleScreen = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, 0, nullptr);
       if (consoleScreen == INVALID_HANDLE_VALUE) return nullptr;
-      echoPart = makeWindowsScreen(consoleScreen);
-      return echoPart.get();
-    });
-    echo = choice.echo;
-    clockPart = makeWindowsClock(choice.tones != nullptr);
-    clock = clockPart.get();
+      return makeWindowsScreen(consoleScreen);
+    };
+    make.clock = [](Screen* toneScreen) { return makeWindowsClock(toneScreen != nullptr); };
+    wireSystem(*this, make);
+    signals = &windowsSignals();
     closesWithProgram = consoleClosesWithProgram(seenConsole(keyboard->isTerminal()));
   }
   ~WindowsSystem() override {
@@ -121,13 +113,6 @@ struct WindowsSystem final : System {
     if (consoleScreen != INVALID_HANDLE_VALUE) ::CloseHandle(consoleScreen);
   }
 
-  std::unique_ptr<FileSystem> fileSystem;
-  std::unique_ptr<Keyboard> keyboardPart;
-  std::unique_ptr<Screen> outputPart;
-  std::unique_ptr<Screen> errorPart;
-  std::unique_ptr<Screen> screenPart;
-  std::unique_ptr<Screen> echoPart;
-  std::unique_ptr<Clock> clockPart;
   HANDLE consoleScreen = INVALID_HANDLE_VALUE;
   bool closesWithProgram = false;
 
