@@ -2,6 +2,7 @@
 #include "platform/terminal_keys.h"
 
 #include "platform/control_bytes.h"
+#include "platform/typed_keys.h"
 
 namespace skymarks {
 
@@ -25,31 +26,18 @@ std::optional<unsigned char> TerminalKeyDecoder::next(TerminalBytes& bytes, int 
 Key TerminalKeyDecoder::readKey(TerminalBytes& bytes) {
   for (;;) {
     const unsigned char byte = *next(bytes, -1);
-    // A terminal or a paste that sends CR LF for Enter: the LF belongs to it.
-    // It is dropped here, when the next key is read, and never read with the
-    // CR: nothing after an Enter is read before the next answer is asked for,
-    // so what is typed ahead after the last one stays for whoever reads the
-    // terminal next (the shell, where a lone LF is an empty line).
-    const bool joinsEnter = afterCarriageReturn_ && byte == lineFeed;
-    afterCarriageReturn_ = byte == carriageReturn;
-    if (joinsEnter) continue;
-    switch (byte) {
-      case carriageReturn:
-        return keyOf(KeyKind::enter);
-      case lineFeed:
-        return keyOf(KeyKind::enter);
-      case del:
-      case ctrlH:
-        return keyOf(KeyKind::eraseLast);
-      case ctrlC:
-        return keyOf(KeyKind::breakKey);
-      case ctrlD:
-        return keyOf(KeyKind::endOfInput);
-      case escape:
-        return afterEscape(bytes);
-      default:
-        return Key{KeyKind::character, byte};
-    }
+    // The LF of a terminal's or a paste's CR LF is dropped here, when the
+    // next key is read: what is typed ahead after the last Enter stays for
+    // whoever reads the terminal next (the shell, where a lone LF is an
+    // empty line).
+    if (crLf_.isLineFeedOfEnter(byte)) continue;
+    if (const std::optional<KeyKind> kind = controlKey(byte)) return keyOf(*kind);
+    // A terminal's own: DEL is the Backspace of most terminals, and Esc
+    // begins the sequences of cursor keys. Ctrl+Z is a character, for the
+    // keyboard to act on.
+    if (byte == del) return keyOf(KeyKind::eraseLast);
+    if (byte == escape) return afterEscape(bytes);
+    return Key{KeyKind::character, byte};
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/keyboard.h"
+#include "platform/typed_keys.h"
 
 namespace skymarks {
 
@@ -38,7 +39,7 @@ class TerminalKeyDecoder {
   Key controlSequence(TerminalBytes& bytes);
 
   std::string held_;  // bytes read ahead, the first keys to come
-  bool afterCarriageReturn_ = false;
+  CrLfEnter crLf_;
 };
 
 }  // namespace skymarks

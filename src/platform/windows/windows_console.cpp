@@ -9,6 +9,7 @@
 #include "failure.h"
 #include "platform/control_bytes.h"
 #include "platform/keyboard_mode.h"
+#include "platform/typed_keys.h"
 #include "platform/windows/windows_console_mode.h"
 #include "platform/windows/windows_system.h"
 
@@ -152,26 +153,13 @@ Key keyOf(const KEY_EVENT_RECORD& event) {
   const DWORD alt = event.dwControlKeyState & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED);
   const DWORD ctrl = event.dwControlKeyState & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED);
   if (alt != 0 && ctrl == 0) return Key{KeyKind::none, 0};
-  switch (character) {
-    case 0:
-      // Ctrl+@ (Ctrl+2, with or without Shift) is the NUL character, stored
-      // like the other control keys; other keys without a character give none.
-      return Key{ctrl != 0 && event.wVirtualKeyCode == '2' ? KeyKind::character : KeyKind::none, 0};
-    case ctrlC:
-      return Key{KeyKind::breakKey, 0};
-    case ctrlD:
-    case ctrlZ:  // the console's own end of input
-      return Key{KeyKind::endOfInput, 0};
-    case ctrlH:
-      return Key{KeyKind::eraseLast, 0};
-    case carriageReturn:
-    case lineFeed:
-      return Key{KeyKind::enter, 0};
-    case escape:
-      return Key{KeyKind::eraseAll, 0};
-    default:
-      break;
-  }
+  // Ctrl+@ (Ctrl+2, with or without Shift) is the NUL character, stored like
+  // the other control keys; other keys without a character give none.
+  if (character == 0) return Key{ctrl != 0 && event.wVirtualKeyCode == '2' ? KeyKind::character : KeyKind::none, 0};
+  if (const std::optional<KeyKind> kind = controlKey(character)) return Key{*kind, 0};
+  // The console's own: Ctrl+Z ends the input, and Esc erases the answer.
+  if (character == ctrlZ) return Key{KeyKind::endOfInput, 0};
+  if (character == escape) return Key{KeyKind::eraseAll, 0};
   return characterKey(character);
 }
 
@@ -238,13 +226,9 @@ class WindowsKeyboard final : public Keyboard, private ModeSteps {
       if (key.kind == KeyKind::none) continue;
       // A CR LF typed or pasted into a terminal reaches wine's console as
       // Return (CR) and then Ctrl+Return (LF): that LF is part of the Enter
-      // before it, as a terminal's CR LF is, and is dropped when it is read.
+      // before it, as a terminal's CR LF is.
       const bool enterKey = key.kind == KeyKind::enter && event.bKeyDown;
-      if (enterKey && event.uChar.UnicodeChar == lineFeed && afterCarriageReturn_) {
-        afterCarriageReturn_ = false;
-        continue;
-      }
-      afterCarriageReturn_ = enterKey && event.uChar.UnicodeChar == carriageReturn;
+      if (crLf_.isLineFeedOfEnter(enterKey ? event.uChar.UnicodeChar : 0)) continue;
       // A key held down may come as one event for several presses.
       const WORD count = event.bKeyDown ? event.wRepeatCount : 1;
       repeated_ = key;
@@ -356,8 +340,8 @@ class WindowsKeyboard final : public Keyboard, private ModeSteps {
   KeyboardMode mode_ = KeyboardMode::asFound;
   Key repeated_;
   int repeats_ = 0;
-  bool afterCarriageReturn_ = false;  // the last key was Return as a CR
-  wchar_t highHalf_ = 0;              // the first half of a character beyond 16 bits, typed
+  CrLfEnter crLf_;
+  wchar_t highHalf_ = 0;  // the first half of a character beyond 16 bits, typed
 
   static constexpr size_t pieceBytes = 1024;
   std::string decoded_;  // piped answers read and made UTF-8, from decodedTaken_ on still to give
