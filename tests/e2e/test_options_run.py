@@ -11,7 +11,7 @@ import time
 import unittest
 
 from skymarks_run import (BANNER, COMPLETE, NAME_PROMPT, UNDER_WINE, WORKING, FolderTestCase, answers, catalog_line,
-                          catalog_lines, dialog_screen, program_command, start_program)
+                          catalog_lines, dialog_screen, program_command, skip_unless_posix_program, start_program)
 
 # Field 1 blank, beginning with UNK, and something else; positions in three
 # constellations, one with no digit and one off the sphere.
@@ -117,6 +117,28 @@ class OptionsRun(FolderTestCase):
             with self.subTest(arguments=arguments):
                 status, out, err = self.run_options(["--field=1", "--write=name", *arguments])
                 self.assertEqual((status, out, err), (1, b"", said))
+                with open(self.path("CAT.VNX"), "rb") as f:
+                    self.assertEqual(f.read(), CATALOG)
+
+    @skip_unless_posix_program("wine tells no file of a standard stream inherited from Linux "
+                               "(GetFileInformationByHandle fails on it), so no run can tell it is the output")
+    def test_a_catalog_on_standard_input_is_never_its_own_output(self):
+        # Standard input the file named as the output, or standard output that
+        # file too: the catalog would be emptied, or grow as it is read.
+        cannot = "cannot be written: no permission, not an ordinary file, the catalog itself, or another run writes it"
+        cases = [
+            (["--output=CAT.VNX", "-"], False, f"skymarks: CAT.VNX: {cannot}\n"),
+            (["-"], True, f"skymarks: standard output: {cannot}\n"),
+        ]
+        for arguments, onto_output, said in cases:
+            with self.subTest(arguments=arguments):
+                self.write("CAT.VNX", CATALOG)
+                with open(self.path("CAT.VNX"), "rb") as source, \
+                        open(self.path("CAT.VNX") if onto_output else os.devnull, "ab") as output:
+                    process = start_program(["--field=1", "--write=name", *arguments], cwd=self.folder, stdin=source,
+                                            stdout=output, stderr=subprocess.PIPE)
+                    _, err = process.communicate(timeout=120)
+                self.assertEqual((process.returncode, err.decode("utf-8").replace("\r\n", "\n")), (1, said))
                 with open(self.path("CAT.VNX"), "rb") as f:
                     self.assertEqual(f.read(), CATALOG)
 

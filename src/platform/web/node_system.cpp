@@ -4,7 +4,6 @@
 // answers from standard input as bytes, the messages on standard output).
 // There is no terminal: no line editor, no break key and no tone.
 #include <emscripten.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -172,14 +171,13 @@ class NodeFileCalls final : public FileCalls {
 // node's caller owns.
 class NodeStreamCalls final : public DescriptorCalls {
  public:
-  // Only a file has an identity a catalog can share, and node cannot stat
+  explicit NodeStreamCalls(NodeFileCalls& files) : files_(files) {}
+  // What the process's descriptor is, by node's own stat, as a catalog file's
+  // is: Emscripten's stat of a standard stream tells of no file, and a
+  // catalog redirected onto itself would go unnoticed. Node cannot stat
   // every pipe: a stream it cannot stat is taken for a pipe.
   int status(int fd, DescriptorStatus& status) override {
-    struct stat info;
-    status = DescriptorStatus{};
-    if (::fstat(fd, &info) != 0) return 0;
-    status.identity = FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-    status.ordinaryFile = S_ISREG(info.st_mode);
+    if (files_.status(fd, status) != 0) status = DescriptorStatus{};
     return 0;
   }
   long read(int fd, char* buffer, size_t size) override {
@@ -205,6 +203,7 @@ class NodeStreamCalls final : public DescriptorCalls {
     }
   }
 
+  NodeFileCalls& files_;
   std::string line_;
 };
 
@@ -271,7 +270,7 @@ struct NodeSystem final : SystemParts {
     PartMakers make;
     make.files = [] {
       static NodeFileCalls files;
-      static NodeStreamCalls streams;
+      static NodeStreamCalls streams(files);
       return makeDescriptorFileSystem(files, streams);
     };
     make.keyboard = [] { return std::make_unique<NodeKeyboard>(); };
