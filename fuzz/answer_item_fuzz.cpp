@@ -11,8 +11,8 @@
 
 #include "driver/answer_item.h"
 #include "driver/console.h"
-#include "platform/keyboard.h"
 #include "failure.h"
+#include "platform/keyboard.h"
 
 namespace {
 

@@ -192,7 +192,8 @@ void checkBatchReading(TextView content, const RuleLines& rules, const Reading& 
   const auto endBatch = [&] {
     for (const skymarks::LineInBlock& line : batch) {
       if (n >= rules.lines.size()) fail("more lines than the rules give, in batches", reading, n);
-      if (TextView(line.data(), line.size()) != rules.lines[n]) fail("a line of a batch differs from the rules", reading, n);
+      if (TextView(line.data(), line.size()) != rules.lines[n])
+        fail("a line of a batch differs from the rules", reading, n);
       ++n;
     }
     batch.clear();

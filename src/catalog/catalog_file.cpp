@@ -40,7 +40,8 @@ void openSourceCatalog(FileSystem& files, SourceCatalog& source, TextView typedN
 }
 
 void openSourceCatalogAt(FileSystem& files, SourceCatalog& source, TextView path, size_t blockSize) {
-  if (path.empty() || path.find('\0') != TextView::npos) throw Failure(path.empty() ? failure::fileNotFound : failure::badFileName);
+  if (path.empty() || path.find('\0') != TextView::npos)
+    throw Failure(path.empty() ? failure::fileNotFound : failure::badFileName);
   source.file = files.openForReading(Text(path));
   startLineReader(source.reader, *source.file, blockSize);
 }
@@ -51,7 +52,8 @@ void openStandardSourceCatalog(FileSystem& files, SourceCatalog& source, size_t 
 }
 
 void openOutputCatalog(FileSystem& files, OutputCatalog& output, const SourceCatalog& source, TextView name) {
-  if (name.empty() || name.find('\0') != TextView::npos) throw Failure(name.empty() ? failure::fileNotFound : failure::badFileName);
+  if (name.empty() || name.find('\0') != TextView::npos)
+    throw Failure(name.empty() ? failure::fileNotFound : failure::badFileName);
   std::unique_ptr<OutputFile> file = files.openForWriting(Text(name));
   // Emptying it now would destroy the catalog being read.
   if (source.file && file->identity() == source.file->identity()) throw Failure(failure::fileAccess);

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <exception>
-#include <span>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "catalog/catalog_layout.h"
@@ -30,8 +30,8 @@ struct SourceCatalog {
 /// catalog gathers its lines (gatherLines) into blocks.
 struct OutputCatalog {
   std::unique_ptr<OutputFile> file;
-  std::string gathered;     // lines written but not yet handed to the system
-  size_t gatherBytes = 0;   // 0: none gathered
+  std::string gathered;    // lines written but not yet handed to the system
+  size_t gatherBytes = 0;  // 0: none gathered
   // The reader of the catalog read, until its byte-order mark (if it has one)
   // has gone first into this one: with the first line, or at the close.
   const LineReader* markFrom = nullptr;
@@ -47,8 +47,7 @@ void openSourceCatalog(FileSystem& files, SourceCatalog& source, TextView typedN
 
 /// Opens the file at `path` for reading, the path as given (no extension
 /// added, no letter changed); only an ordinary file can be a catalog.
-void openSourceCatalogAt(FileSystem& files, SourceCatalog& source, TextView path,
-                         size_t blockSize = sourceBlockSize);
+void openSourceCatalogAt(FileSystem& files, SourceCatalog& source, TextView path, size_t blockSize = sourceBlockSize);
 
 /// The process's standard input as the catalog read.
 void openStandardSourceCatalog(FileSystem& files, SourceCatalog& source, size_t blockSize = sourceBlockSize);

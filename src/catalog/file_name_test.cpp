@@ -70,7 +70,7 @@ TEST(FileName, NamesNeverOpened) {
     const char* separators;
   } wildcards[] = {
       {"\\\\?\\c:\\cats\\m?1", "/\\"}, {"\\\\?\\c:\\cats\\*", "/\\"}, {"\\\\?\\?", "/\\"},
-      {"c:\\\\?\\m31", "/\\"}, {"\\\\?\\c:\\m31", "/"}, {"\\\\?/c:/m31", "/\\"},
+      {"c:\\\\?\\m31", "/\\"},         {"\\\\?\\c:\\m31", "/"},       {"\\\\?/c:/m31", "/\\"},
   };
   for (const auto& c : wildcards) {
     try {

@@ -51,12 +51,12 @@ constexpr TextView byteOrderMark = "\xEF\xBB\xBF";
 struct LineReader {
   ByteSource* source = nullptr;
   std::unique_ptr<char[]> block;
-  size_t blockSize = 0;    // bytes asked of the source a read
-  size_t position = 0;     // next unread byte of the block
-  size_t filled = 0;       // bytes of the block that hold content
-  size_t markAt = 0;       // first Ctrl-Z in block[position, filled), or filled
-  bool exhausted = false;  // the source has no byte after the block
-  size_t crAt = SIZE_MAX;  // with LF ends: the first CR from where lines were last looked for on, or markAt
+  size_t blockSize = 0;        // bytes asked of the source a read
+  size_t position = 0;         // next unread byte of the block
+  size_t filled = 0;           // bytes of the block that hold content
+  size_t markAt = 0;           // first Ctrl-Z in block[position, filled), or filled
+  bool exhausted = false;      // the source has no byte after the block
+  size_t crAt = SIZE_MAX;      // with LF ends: the first CR from where lines were last looked for on, or markAt
   bool lineFeedEnds = false;   // every LF ends a line (the source's first bytes hold an LF and no CR)
   bool byteOrderMark = false;  // the source began with EF BB BF, which no line holds
   bool lookedAhead = false;

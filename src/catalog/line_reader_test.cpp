@@ -101,8 +101,10 @@ TEST(LineReader, LinesTakenFromTheBlockAreTheLinesRead) {
       "a\r\n",
       "a\rb\r\nc\n\r\r\nd",
       "ab\r\ncd\r\nef\r\ngh\r\n",
-      "a\r\nb\x1a" "c\r\n",
-      "\x1a" "a\r\n",
+      "a\r\nb\x1a"
+      "c\r\n",
+      "\x1a"
+      "a\r\n",
       "a\r\n\r\n\r\rb",
       long1 + "\r\n" + long1 + "\r" + long1 + "\n" + long1,
   };
@@ -116,7 +118,9 @@ TEST(LineReader, LinesTakenFromTheBlockAreTheLinesRead) {
   }
   const std::string atLimit(32750, 'x');
   for (const size_t blockSize : {1u, 7u, 32750u, 32751u, 32752u, 65536u}) {
-    for (const std::string& content : {"a\r\n" + atLimit + "\r\nb", "a\r\n" + atLimit + "x\r\nb", atLimit + "\x1a" "xx"}) {
+    for (const std::string& content : {"a\r\n" + atLimit + "\r\nb", "a\r\n" + atLimit + "x\r\nb",
+                                       atLimit + "\x1a"
+                                                 "xx"}) {
       EXPECT_EQ(readInBatches(content, blockSize, blockSize), readAll(content, 65536, 100000)) << blockSize;
     }
   }
@@ -134,7 +138,10 @@ TEST(LineReader, TheLengthLimitWhateverTheBlocks) {
       const auto over = readAll("a\r\n" + atLimit + "x\r\nb", blockSize, chunk);
       EXPECT_EQ(over.second, failure::lineTooLong) << blockSize << " " << chunk;
       EXPECT_EQ(over.first, (std::vector<std::string>{"a"})) << blockSize << " " << chunk;
-      const auto endedByMark = readAll(atLimit + "\x1a" "xx", blockSize, chunk);
+      const auto endedByMark = readAll(atLimit +
+                                           "\x1a"
+                                           "xx",
+                                       blockSize, chunk);
       EXPECT_EQ(endedByMark.first, (std::vector<std::string>{atLimit})) << blockSize << " " << chunk;
       EXPECT_EQ(endedByMark.second, 0) << blockSize << " " << chunk;
     }

@@ -14,9 +14,7 @@ static_assert(abbreviationLength + afterAbbreviation.size() == nameFieldWidth);
 
 /// The column `offset` columns after `column`, as every computed column is
 /// formed: the sum in the extended format, converted once to a whole number.
-WholeNumber columnAfter(int column, int offset) {
-  return toWholeNumber(static_cast<Extended>(column) + offset);
-}
+WholeNumber columnAfter(int column, int offset) { return toWholeNumber(static_cast<Extended>(column) + offset); }
 
 /// True when the field at `column` of `line` is there whole and all blanks:
 /// a compare of a fixed length, which needs no call. With the byte-by-byte
@@ -64,15 +62,14 @@ std::optional<Constellation> writeNameField(LineInBlock line, const ConversionOp
   if (textLength(options.suffixPrefix) > 0 && startsWithAt(lineAsRead, column, options.suffixPrefix)) {
     const Constellation found = lookUpConstellation(lookup, lineAsRead);
     // The field's last three columns.
-    overlayText(line, columnAfter(column, nameFieldWidth - abbreviationLength), abbreviationLength,
-                found.abbreviation);
+    overlayText(line, columnAfter(column, nameFieldWidth - abbreviationLength), abbreviationLength, found.abbreviation);
     return found;
   }
   return std::nullopt;
 }
 
-void updateNameField(const CatalogLine& lineAsRead, const ConversionOptions& options,
-                     const ConstellationLookup& lookup, CatalogLine& updated) {
+void updateNameField(const CatalogLine& lineAsRead, const ConversionOptions& options, const ConstellationLookup& lookup,
+                     CatalogLine& updated) {
   updated = lineAsRead;
   writeNameField(updated, options, lookup);
 }

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "catalog/line_reader.h"
 #include "catalog/conversion_options.h"
+#include "catalog/line_reader.h"
 #include "constellation/lookup.h"
 
 namespace skymarks {
@@ -22,7 +22,7 @@ std::optional<Constellation> writeNameField(LineInBlock line, const ConversionOp
 
 /// Sets `updated` to a copy of `lineAsRead` whose chosen name field is
 /// written as writeNameField writes it.
-void updateNameField(const CatalogLine& lineAsRead, const ConversionOptions& options,
-                     const ConstellationLookup& lookup, CatalogLine& updated);
+void updateNameField(const CatalogLine& lineAsRead, const ConversionOptions& options, const ConstellationLookup& lookup,
+                     CatalogLine& updated);
 
 }  // namespace skymarks

@@ -56,24 +56,35 @@ TEST_F(NameField, PoliciesDecideWhichFieldsAreWritten) {
     std::string overwritePrefix, suffixPrefix, fieldAfter;
   } cases[] = {
       // every field may be overwritten
-      {1, 12, "", "", "CanisMajor  "}, {2, 12, "", "", "CanisMajor  "}, {2, 3, "", "", "CMa         "},
+      {1, 12, "", "", "CanisMajor  "},
+      {2, 12, "", "", "CanisMajor  "},
+      {2, 3, "", "", "CMa         "},
       // only blank fields
-      {1, 3, blanks12, "", "CMa         "}, {2, 3, blanks12, "", "Sirius      "}, {4, 12, blanks12, "", "M 42        "},
+      {1, 3, blanks12, "", "CMa         "},
+      {2, 3, blanks12, "", "Sirius      "},
+      {4, 12, blanks12, "", "M 42        "},
       // blank fields and those beginning with a typed text
-      {3, 12, "NGC", "", "CanisMajor  "}, {3, 12, "NGC 1", "", "CanisMajor  "}, {3, 12, "ngc", "", "NGC 1       "},
-      {3, 12, "NGC 1 ", "", "CanisMajor  "}, {3, 12, "NGC 1  X", "", "NGC 1       "}, {1, 12, "NGC", "", "CanisMajor  "},
+      {3, 12, "NGC", "", "CanisMajor  "},
+      {3, 12, "NGC 1", "", "CanisMajor  "},
+      {3, 12, "ngc", "", "NGC 1       "},
+      {3, 12, "NGC 1 ", "", "CanisMajor  "},
+      {3, 12, "NGC 1  X", "", "NGC 1       "},
+      {1, 12, "NGC", "", "CanisMajor  "},
       {2, 12, "Sirius      X", "", "Sirius      "},  // longer than the field: column 25 is 'N'
       {2, 12, "Sirius      N", "", "CanisMajor  "},
       // blank fields, and the abbreviation at the end of those beginning with S
-      {4, 3, blanks12, "M ", "M 42     CMa"}, {4, 3, blanks12, "M", "M 42     CMa"}, {1, 3, blanks12, "M ", "CMa         "},
-      {3, 3, blanks12, "M ", "NGC 1       "}, {4, 3, blanks12, "m ", "M 42        "},
+      {4, 3, blanks12, "M ", "M 42     CMa"},
+      {4, 3, blanks12, "M", "M 42     CMa"},
+      {1, 3, blanks12, "M ", "CMa         "},
+      {3, 3, blanks12, "M ", "NGC 1       "},
+      {4, 3, blanks12, "m ", "M 42        "},
       {1, 3, blanks12, "  ", "CMa         "},  // a blank field goes to the overwrite step, never the suffix step
   };
   for (const Case& c : cases) {
     const std::string updated = update(sirius, options(c.field, c.width, c.overwritePrefix, c.suffixPrefix));
     const size_t start = static_cast<size_t>(12 * c.field - 12);
-    EXPECT_EQ(updated.substr(start, 12), c.fieldAfter)
-        << "field " << c.field << " width " << c.width << " prefix '" << c.overwritePrefix << "' suffix '" << c.suffixPrefix << "'";
+    EXPECT_EQ(updated.substr(start, 12), c.fieldAfter) << "field " << c.field << " width " << c.width << " prefix '"
+                                                       << c.overwritePrefix << "' suffix '" << c.suffixPrefix << "'";
     // Nothing outside the field changes.
     std::string outside = updated;
     outside.replace(start, 12, sirius.substr(start, 12));
@@ -99,17 +110,17 @@ TEST_F(NameField, ShortLinesKeepTheirLength) {
     ConversionOptions o;
     std::string expected;
   } cases[] = {
-      {"", options(1, 12, ""), ""},                      // looked up at 0 h, 0 deg; nothing to write
-      {"ABCDE", options(1, 12, ""), "Pisce"},            // blank position: Pisces
+      {"", options(1, 12, ""), ""},            // looked up at 0 h, 0 deg; nothing to write
+      {"ABCDE", options(1, 12, ""), "Pisce"},  // blank position: Pisces
       {"ABCDE", options(1, 3, ""), "Psc  "},
-      {"ABCDE", options(2, 12, ""), "ABCDE"},            // ends before the field
+      {"ABCDE", options(2, 12, ""), "ABCDE"},  // ends before the field
       {"ABCDEFGHIJKLMN", options(2, 3, ""), "ABCDEFGHIJKLPs"},
       {"            ", options(1, 3, blanks12), "Psc         "},
       {"           ", options(1, 3, blanks12), "           "},  // 11 blanks: not a blank field
       {"NGC", options(1, 12, "NGC"), "Pis"},
-      {"NG", options(1, 12, "NGC"), "NG"},                // too short to hold the prefix
+      {"NG", options(1, 12, "NGC"), "NG"},                          // too short to hold the prefix
       {"M 42     ", options(1, 3, blanks12, "M "), "M 42     "},    // ends before the last three columns
-      {"M 42      ", options(1, 3, blanks12, "M "), "M 42     P"},   // ends inside them
+      {"M 42      ", options(1, 3, blanks12, "M "), "M 42     P"},  // ends inside them
       {"M 42       ", options(1, 3, blanks12, "M "), "M 42     Ps"},
       {"M 42        ", options(1, 3, blanks12, "M "), "M 42     Psc"},
   };

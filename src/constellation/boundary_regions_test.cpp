@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "constellation/boundary_search.h"
+#include "constellation/boundary_table.h"
 #include "loaded_table.h"
 #include "reference_search.h"
-#include "constellation/boundary_table.h"
 
 namespace skymarks {
 namespace {
@@ -32,7 +32,8 @@ std::vector<float> probes(const std::vector<float>& limits, float low, float hig
       if (v >= low && v < high) values.push_back(v);
   }
   values.push_back(std::nextafter(high, -INFINITY));
-  for (int i = 0; i < steps; ++i) values.push_back(low + (high - low) * static_cast<float>(i) / static_cast<float>(steps));
+  for (int i = 0; i < steps; ++i)
+    values.push_back(low + (high - low) * static_cast<float>(i) / static_cast<float>(steps));
   return distinctSorted(values);
 }
 
@@ -100,7 +101,8 @@ TEST(BoundaryRegions, EachConstellationIsOneRegionAndSerpensTwo) {
       pending.pop_back();
       const std::size_t b = at / columns;
       const std::size_t c = at % columns;
-      std::vector<std::size_t> neighbours = {b * columns + (c + 1) % columns, b * columns + (c + columns - 1) % columns};
+      std::vector<std::size_t> neighbours = {b * columns + (c + 1) % columns,
+                                             b * columns + (c + columns - 1) % columns};
       if (b > 0) neighbours.push_back(at - columns);
       if (b + 1 < bands) neighbours.push_back(at + columns);
       for (const std::size_t next : neighbours) {

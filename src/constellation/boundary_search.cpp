@@ -113,15 +113,18 @@ inline std::size_t countNotAbove(const std::vector<float>& keys, const FloatSear
     // the block holds past the last key (the next levels, the +infinity
     // after them) counts only when every key from there on is <= x, and
     // then the count is all of them.
-    const std::size_t below = static_cast<std::size_t>(search.bucketStart[static_cast<std::size_t>(bucketOf(search, x))]);
-    return std::min(below + static_cast<std::size_t>(countInBlock(keys.data() + search.levelStart[0] + below, x)), count);
+    const std::size_t below =
+        static_cast<std::size_t>(search.bucketStart[static_cast<std::size_t>(bucketOf(search, x))]);
+    return std::min(below + static_cast<std::size_t>(countInBlock(keys.data() + search.levelStart[0] + below, x)),
+                    count);
   }
   if (search.levelCount == 2) {
     // The boundary table's two searches (up to 256 keys each), without the loop.
     const int upper = countInBlock(keys.data() + search.levelStart[1], x);
     if (upper == blockSize) return count;
     const std::size_t lower = static_cast<std::size_t>(blockSize * upper);
-    return std::min(lower + static_cast<std::size_t>(countInBlock(keys.data() + search.levelStart[0] + lower, x)), count);
+    return std::min(lower + static_cast<std::size_t>(countInBlock(keys.data() + search.levelStart[0] + lower, x)),
+                    count);
   }
   std::size_t position = 0;
   for (int level = search.levelCount - 1; level >= 0; --level) {
@@ -146,7 +149,8 @@ RowLimits rowLimits(const BoundaryRow& row) {
 
 TableLimits tableLimits(const BoundaryTable& table) {
   TableLimits limits;
-  for (int i = 1; i <= boundaryRowCount; ++i) limits[static_cast<std::size_t>(i - 1)] = rowLimits(boundaryRow(table, i));
+  for (int i = 1; i <= boundaryRowCount; ++i)
+    limits[static_cast<std::size_t>(i - 1)] = rowLimits(boundaryRow(table, i));
   return limits;
 }
 

@@ -69,8 +69,8 @@ struct FloatSearch {
   std::int32_t levelCount = 0;
   std::array<std::int32_t, maxLevels> levelStart{};  // offsets into BoundaryIndex::keys
   bool bucketed = false;
-  float bucketLow = 0;    // the lowest key
-  float bucketScale = 0;  // buckets per unit of the keys
+  float bucketLow = 0;                                  // the lowest key
+  float bucketScale = 0;                                // buckets per unit of the keys
   std::array<std::int16_t, bucketCount> bucketStart{};  // keys in the buckets below
 };
 

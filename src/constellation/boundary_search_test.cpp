@@ -3,9 +3,9 @@
 // row that the top-down search over the row texts returns, for every pair of
 // singles.
 #include "constellation/boundary_search.h"
-#include "text/bit_cast.h"
 #include "loaded_table.h"
 #include "reference_search.h"
+#include "text/bit_cast.h"
 
 #include <gtest/gtest.h>
 
@@ -35,22 +35,34 @@ constexpr float inf = std::numeric_limits<float>::infinity();
 
 // Values no row limit comes near but a position can hold.
 const std::vector<float> oddValues = {
-    0.0f, -0.0f, inf, -inf, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::max(),
-    -std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(),
-    -std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min(), 1.7014118e38f, 1e30f, -1e30f,
+    0.0f,
+    -0.0f,
+    inf,
+    -inf,
+    std::numeric_limits<float>::quiet_NaN(),
+    std::numeric_limits<float>::max(),
+    -std::numeric_limits<float>::max(),
+    std::numeric_limits<float>::denorm_min(),
+    -std::numeric_limits<float>::denorm_min(),
+    std::numeric_limits<float>::min(),
+    1.7014118e38f,
+    1e30f,
+    -1e30f,
 };
 
 // Every limit as a single, the singles on either side, and the odd values.
 std::vector<float> limitProbes(bool rightAscension) {
   std::vector<float> values = oddValues;
   for (const RowLimits& row : loadedLimits()) {
-    for (const float limit : rightAscension ? std::vector<float>{row.raLow, row.raHigh} : std::vector<float>{row.decLow}) {
+    for (const float limit :
+         rightAscension ? std::vector<float>{row.raLow, row.raHigh} : std::vector<float>{row.decLow}) {
       values.push_back(std::nextafter(limit, -inf));
       values.push_back(limit);
       values.push_back(std::nextafter(limit, inf));
     }
   }
-  std::sort(values.begin(), values.end(), [](float a, float b) { return bitCast<std::uint32_t>(a) < bitCast<std::uint32_t>(b); });
+  std::sort(values.begin(), values.end(),
+            [](float a, float b) { return bitCast<std::uint32_t>(a) < bitCast<std::uint32_t>(b); });
   values.erase(std::unique(values.begin(), values.end(),
                            [](float a, float b) { return bitCast<std::uint32_t>(a) == bitCast<std::uint32_t>(b); }),
                values.end());
@@ -126,9 +138,18 @@ TEST(BoundarySearch, IndexAgreesOnMillionsOfRandomPositions) {
     float ra;
     float dec;
     switch (i % 4) {
-      case 0: ra = anyBits(); dec = anyBits(); break;
-      case 1: ra = between(-1.0f, 25.0f); dec = between(-91.0f, 91.0f); break;
-      case 2: ra = near(raLimits); dec = near(decLimits); break;
+      case 0:
+        ra = anyBits();
+        dec = anyBits();
+        break;
+      case 1:
+        ra = between(-1.0f, 25.0f);
+        dec = between(-91.0f, 91.0f);
+        break;
+      case 2:
+        ra = near(raLimits);
+        dec = near(decLimits);
+        break;
       default:
         ra = between(-1.0f, 25.0f);
         dec = anyBits();
@@ -157,7 +178,7 @@ TEST(BoundarySearch, IndexKeepsTheFirstClaimingRowOfAnyTable) {
     float ra, dec;
     int row;
   } cases[] = {
-      {2.0f, 10.0f, 1}, {4.5f, 25.0f, 1}, {1.0f, 25.0f, 2}, {5.0f, 10.0f, 3}, {4.0f, 10.0f, 1},
+      {2.0f, 10.0f, 1}, {4.5f, 25.0f, 1}, {1.0f, 25.0f, 2},   {5.0f, 10.0f, 3},   {4.0f, 10.0f, 1},
       {8.0f, 10.0f, 4}, {1.0f, 9.0f, 4},  {12.0f, -90.0f, 4}, {12.0f, -91.0f, 0}, {24.0f, 30.0f, 0},
   };
   for (const auto& c : cases) {

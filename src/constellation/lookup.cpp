@@ -35,7 +35,9 @@ Constellation rowConstellation(const BoundaryTable& table, int index) {
   // row's length, which cost 4 ns a line (30 ns against 34 for a line whose
   // field is written, bench/line_path_bench).
   return {TextView(row.data() + (rowAbbreviationColumn - 1), abbreviationLength),
-          TextView(row.data() + (rowNameColumn - 1), constellationNameLength), index, {}};
+          TextView(row.data() + (rowNameColumn - 1), constellationNameLength),
+          index,
+          {}};
 }
 
 Constellation lookUpConstellation(const ConstellationLookup& lookup, TextView lineAsRead) {

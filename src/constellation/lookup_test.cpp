@@ -114,9 +114,8 @@ TEST(ConstellationLookup, PrecessedPositions) {
 
 TEST(ConstellationLookup, LineWithoutPositionIsLookedUpAtZeroZero) {
   const Text lines[] = {
-      catalogLine("", ""),
-      catalogLine("abc", "+-5"),
-      "NGC 224     M 31",     // ends before column 60
+      catalogLine("", ""), catalogLine("abc", "+-5"),
+      "NGC 224     M 31",    // ends before column 60
       Text(59, ' ') + "12",  // ends before column 70, RA 12 ...
   };
   EXPECT_EQ(matchFor(lines[0]), pisces);
@@ -133,8 +132,8 @@ TEST(ConstellationLookup, UnclaimedPositionGivesBlanksAfterAnEarlierMatch) {
     const char* ra;
     const char* dec;
   } unclaimed[] = {
-      {"24", "0"}, {"24.000001", "50"}, {"1E38", "0"}, {"-0.00001", "0"}, {"-12", "-45"}, {"-1E38", "89"},
-      {"12", "-90.00001"}, {"0", "-1E38"},
+      {"24", "0"},    {"24.000001", "50"}, {"1E38", "0"},       {"-0.00001", "0"},
+      {"-12", "-45"}, {"-1E38", "89"},     {"12", "-90.00001"}, {"0", "-1E38"},
   };
   for (const auto& u : unclaimed) {
     const ConstellationLookup lookup = makeConstellationLookup(loadedTable(), boundaryEquinox());

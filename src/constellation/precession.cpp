@@ -66,7 +66,7 @@ struct SineCosine {
 // x86-64, Release, January 2027), 15 ns a line of a catalog precessed with
 // --equinox, whose write costs 600 to 900 ns in the dialog's run.
 SineCosine sineCosine(double units, double step, double radiansPerUnit) {
-  const double steps = std::nearbyint(units * (1 / step));  // a reciprocal known when compiled
+  const double steps = std::nearbyint(units * (1 / step));              // a reciprocal known when compiled
   if (!(std::fabs(steps) < 1e15)) return {std::nan(""), std::nan("")};  // no angle: not a number, or too large
   const double r = (units - steps * step) * radiansPerUnit;
   const double r2 = r * r;
@@ -121,8 +121,9 @@ PrecessionAngles precessionAngles(double fromDate, double toDate) {
   PrecessionAngles angles;
   angles.zeta = (w + ((0.30188 - 0.000344 * bigT) + 0.017998 * t) * t) * t * radiansPerArcsecond;
   angles.z = (w + ((1.09468 + 0.000066 * bigT) + 0.018203 * t) * t) * t * radiansPerArcsecond;
-  angles.theta = ((2004.3109 + (-0.85330 - 0.000217 * bigT) * bigT) + ((-0.42665 - 0.000217 * bigT) - 0.041833 * t) * t) *
-                 t * radiansPerArcsecond;
+  angles.theta =
+      ((2004.3109 + (-0.85330 - 0.000217 * bigT) * bigT) + ((-0.42665 - 0.000217 * bigT) - 0.041833 * t) * t) * t *
+      radiansPerArcsecond;
   return angles;
 }
 
@@ -147,7 +148,8 @@ DoublePosition rotatePosition(const RotationMatrix& m, DoublePosition position) 
 }
 
 SinglePosition precessPosition(const RotationMatrix& matrix, SinglePosition position) {
-  const bool onTheSphere = position.ra >= 0.0f && position.ra < 24.0f && position.dec >= -90.0f && position.dec <= 90.0f;
+  const bool onTheSphere = position.ra >= 0.0f && position.ra < 24.0f && position.dec >= -90.0f &&
+                           position.dec <= 90.0f;
   if (!onTheSphere) return position;
   const DoublePosition rotated = rotatePosition(matrix, {position.ra, position.dec});
   // One rounding each, to nearest with ties to even, as every stored number.

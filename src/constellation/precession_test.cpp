@@ -105,8 +105,8 @@ double apart(DoublePosition got, const Vector& want) {
   const long double x = want[1] * g[2] - want[2] * g[1];
   const long double y = want[2] * g[0] - want[0] * g[2];
   const long double z = want[0] * g[1] - want[1] * g[0];
-  return static_cast<double>(
-      std::atan2(std::sqrt(x * x + y * y + z * z), want[0] * g[0] + want[1] * g[1] + want[2] * g[2]));
+  return static_cast<double>(std::atan2(std::sqrt(x * x + y * y + z * z),
+                                        want[0] * g[0] + want[1] * g[1] + want[2] * g[2]));
 }
 
 // The rotation lands within 2e-15 rad of the exact one: its sines, cosines and
@@ -153,7 +153,7 @@ TEST(Precession, PositionsComeBackIntoTheirRanges) {
   // The J2000.0 pole and the equinox, and points just either side of RA 0.
   const struct {
     float ra, dec;
-  } cases[] = {{0.0f, 90.0f}, {12.0f, 90.0f}, {0.0f, -90.0f}, {0.0f, 0.0f}, {-0.0f, 0.0f},
+  } cases[] = {{0.0f, 90.0f},     {12.0f, 90.0f},   {0.0f, -90.0f},  {0.0f, 0.0f},    {-0.0f, 0.0f},
                {23.99999f, 0.0f}, {0.00001f, 0.0f}, {0.05f, -10.0f}, {23.9f, 89.99f}, {6.0f, 66.56f}};
   for (const auto& c : cases) {
     const SinglePosition p = precessPosition(toB1875, {c.ra, c.dec});
@@ -202,8 +202,8 @@ TEST(Precession, PositionsOffTheSphereAreLeftAsTheyAre) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const struct {
     float ra, dec;
-  } cases[] = {{24.0f, 10.0f}, {-0.001f, 10.0f}, {100.0f, 0.0f}, {5.0f, 90.00001f},
-               {5.0f, -90.00001f}, {1e30f, 1e30f}, {-3.0f, -100.0f}};
+  } cases[] = {{24.0f, 10.0f},     {-0.001f, 10.0f}, {100.0f, 0.0f},  {5.0f, 90.00001f},
+               {5.0f, -90.00001f}, {1e30f, 1e30f},   {-3.0f, -100.0f}};
   for (const auto& c : cases) {
     const SinglePosition p = precessPosition(toB1875, {c.ra, c.dec});
     EXPECT_EQ(p.ra, c.ra);

@@ -55,13 +55,17 @@ struct Reading {
 
 void takeValue(Reading& reading, std::string_view name, std::string_view value) {
   if (name == outputOption) {
-    if (value.empty()) return reading.fail("skymarks: --output takes a file's path, or - for standard output, not \"\"" + Text(helpPointer));
+    if (value.empty())
+      return reading.fail("skymarks: --output takes a file's path, or - for standard output, not \"\"" +
+                          Text(helpPointer));
     reading.line.request.output = Text(value);
     reading.answerOptions = true;
     return;
   }
   const std::optional<OptionProblem> problem = setOption(reading.line.request.options, name, value);
-  if (problem) return reading.fail("skymarks: --" + problem->option + " " + problem->problem + ", not " + quoted(value) + Text(helpPointer));
+  if (problem)
+    return reading.fail("skymarks: --" + problem->option + " " + problem->problem + ", not " + quoted(value) +
+                        Text(helpPointer));
   if (name == optionName::equinox) {
     reading.equinoxGiven = true;
   } else {
@@ -137,7 +141,8 @@ Text helpReply(TextView manual) {
          "    are today, use --equinox=J2000. Not modelled: the sub-arcsecond\n"
          "    difference between FK4 and FK5 positions, and proper motion.\n"
          "\n"
-         "The manual: " + Text(manual) + ".\n";
+         "The manual: " +
+         Text(manual) + ".\n";
 }
 
 std::vector<Text> argumentsOf(int argc, const char* const* argv) {

@@ -58,12 +58,18 @@ TEST(CommandLine, WhatItDoesNotUnderstandIsAUsageError) {
       {{"SAMPLE", "-x"}, "skymarks: unknown option \"-x\"" + help},
       {{"--bad\nline"}, "skymarks: unknown option \"--bad?line\"" + help},
       // A dash copied from a document: hyphen U+2010, full-width U+FF0D.
-      {{"\xE2\x80\x90\xE2\x80\x90" "equinox=J2000"},
-       "skymarks: \"\xE2\x80\x90\xE2\x80\x90" "equinox=J2000\" begins with a dash that is not the ASCII hyphen-minus: "
-       "type the option with -" + help},
-      {{"\xEF\xBC\x8D\xEF\xBC\x8D" "field=1"},
-       "skymarks: \"\xEF\xBC\x8D\xEF\xBC\x8D" "field=1\" begins with a dash that is not the ASCII hyphen-minus: "
-       "type the option with -" + help},
+      {{"\xE2\x80\x90\xE2\x80\x90"
+        "equinox=J2000"},
+       "skymarks: \"\xE2\x80\x90\xE2\x80\x90"
+       "equinox=J2000\" begins with a dash that is not the ASCII hyphen-minus: "
+       "type the option with -" +
+           help},
+      {{"\xEF\xBC\x8D\xEF\xBC\x8D"
+        "field=1"},
+       "skymarks: \"\xEF\xBC\x8D\xEF\xBC\x8D"
+       "field=1\" begins with a dash that is not the ASCII hyphen-minus: "
+       "type the option with -" +
+           help},
       // Catalogs: none that is empty, one at a time.
       {{""}, "skymarks: an empty argument names no catalog" + help},
       {{"A.VNX", "B.VNX"}, "skymarks: one catalog at a time, not \"A.VNX\" and \"B.VNX\"" + help},
@@ -71,7 +77,8 @@ TEST(CommandLine, WhatItDoesNotUnderstandIsAUsageError) {
       {{"--field=9", "--write=name", "C"}, "skymarks: --field takes a field from 1 to 5, not \"9\"" + help},
       {{"--field=0", "--write=name", "C"}, "skymarks: --field takes a field from 1 to 5, not \"0\"" + help},
       {{"--field=3.0", "--write=name", "C"}, "skymarks: --field takes a field from 1 to 5, not \"3.0\"" + help},
-      {{"--field=9", "--field=1", "--write=name", "C"}, "skymarks: --field takes a field from 1 to 5, not \"9\"" + help},
+      {{"--field=9", "--field=1", "--write=name", "C"},
+       "skymarks: --field takes a field from 1 to 5, not \"9\"" + help},
       {{"--field=1", "--write=x", "C"}, "skymarks: --write takes abbreviation or name, not \"x\"" + help},
       {{"--field=1", "--write=name", "--overwrite=", "C"},
        "skymarks: --overwrite takes all, blank, prefix or suffix, not \"\"" + help},
@@ -163,7 +170,8 @@ TEST(CommandLine, TheEquinoxOfARun) {
 }
 
 TEST(CommandLine, ABadEquinoxIsAUsageError) {
-  const std::string forms = "skymarks: --equinox takes J2000, B1950, B1875, Jyyyy.y, Byyyy.y or a year from 1000 to 3000, ";
+  const std::string forms =
+      "skymarks: --equinox takes J2000, B1950, B1875, Jyyyy.y, Byyyy.y or a year from 1000 to 3000, ";
   const std::string help = " (see skymarks --help)\n";
   const struct {
     std::vector<const char*> arguments;
@@ -195,13 +203,29 @@ TEST(CommandLine, HelpTellsOfTheEquinox) {
   std::string words;  // the help with runs of blanks made one
   for (const char c : help)
     if (c != ' ' || words.empty() || words.back() != ' ') words += c;
-  for (const char* fact : {"--field=N", "--write=abbreviation|name", "--overwrite=all|blank|prefix|suffix",
-                           "--prefix=TEXT", "--output=FILE", "--summary", "- is standard input", "Exit status",
-                           "at most 20 digits after the point", "LF alone",
-                           "--equinox=EQ", "J2000", "B1950", "B1875 (no precession)", "Jyyyy.y", "Byyyy.y",
-                           "from 1000 to 3000", "Besselian before 1984.0, Julian from 1984.0 on", "IAU 1976",
-                           "Lieske", "if your catalog's positions are for J2000, as most are today, use --equinox=J2000",
-                           "FK4 and FK5", "proper motion"})
+  for (const char* fact : {"--field=N",
+                           "--write=abbreviation|name",
+                           "--overwrite=all|blank|prefix|suffix",
+                           "--prefix=TEXT",
+                           "--output=FILE",
+                           "--summary",
+                           "- is standard input",
+                           "Exit status",
+                           "at most 20 digits after the point",
+                           "LF alone",
+                           "--equinox=EQ",
+                           "J2000",
+                           "B1950",
+                           "B1875 (no precession)",
+                           "Jyyyy.y",
+                           "Byyyy.y",
+                           "from 1000 to 3000",
+                           "Besselian before 1984.0, Julian from 1984.0 on",
+                           "IAU 1976",
+                           "Lieske",
+                           "if your catalog's positions are for J2000, as most are today, use --equinox=J2000",
+                           "FK4 and FK5",
+                           "proper motion"})
     EXPECT_NE(words.find(fact), std::string::npos) << fact;
 }
 

@@ -39,7 +39,6 @@ void printItems(Console& console, std::initializer_list<TextView> items, bool en
   writeAtCursor(console.cursor, out, after);
 }
 
-
 // The answers come one line each from a pipe or a file; the line is shown
 // after its prompt, so the transcript reads like the screen.
 Text readPipedLine(Console& console, TextView prompt) {

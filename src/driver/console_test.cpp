@@ -63,7 +63,14 @@ TEST(PipedAnswers, AByteOrderMarkCountsOnlyAtTheVeryStart) {
       {"the start of a mark at the end of input", "\xEF\xBB", {"\xEF\xBB"}},
       {"the start of a mark and a Ctrl-Z", "\xEF" + ctrlZ + "B\n", {"\xEF"}},
       {"a mark, then a Ctrl-Z", mark + ctrlZ, {}},
-      {"UTF-16 is no UTF-8 mark", std::string("\xFF\xFE" "A\0\n\0", 6), {std::string("\xFF\xFE" "A\0", 4), std::string(1, '\0')}},
+      {"UTF-16 is no UTF-8 mark",
+       std::string("\xFF\xFE"
+                   "A\0\n\0",
+                   6),
+       {std::string("\xFF\xFE"
+                    "A\0",
+                    4),
+        std::string(1, '\0')}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -103,12 +110,8 @@ TEST(PipedAnswers, NoByteAfterALineEndIsRead) {
     std::vector<size_t> readAfter;
   };
   const std::vector<Case> cases = {
-      {"A\nBC\n", {2, 5}},
-      {mark + "A\nB\n", {5, 7}},
-      {"\n\n", {1, 2}},
-      {mark + "\n\n", {4, 5}},
-      {"\xEF\nB\n", {2, 4}},
-      {"\xEF\xBB\n\n", {3, 4}},
+      {"A\nBC\n", {2, 5}},     {mark + "A\nB\n", {5, 7}}, {"\n\n", {1, 2}},
+      {mark + "\n\n", {4, 5}}, {"\xEF\nB\n", {2, 4}},     {"\xEF\xBB\n\n", {3, 4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);

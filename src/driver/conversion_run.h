@@ -12,7 +12,6 @@
 
 namespace skymarks {
 
-
 /// How a run ended.
 enum class RunEnd {
   completed,       // the completion message

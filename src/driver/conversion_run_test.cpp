@@ -75,7 +75,7 @@ TEST(ConversionRun, CompletionInTheOrderOfTheRun) {
   // The files close (source first) before the completion is told; the tone
   // starts with the message, then the end waits for it.
   EXPECT_EQ(run.files.events, (std::vector<std::string>{"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX",
-                                                         "close MYCAT.VNX", "close NEW.VNX", "tone", "wait for tone"}));
+                                                        "close MYCAT.VNX", "close NEW.VNX", "tone", "wait for tone"}));
   EXPECT_EQ(run.clock.tones, (std::vector<std::pair<int, int>>{{1000, 55}}));
 }
 
@@ -83,7 +83,7 @@ TEST(ConversionRun, CompletionInTheOrderOfTheRun) {
 // banner, and each position is precessed to B1875.0 first. At its J2000.0
 // position alpha Centauri lies in Circinus unless it is precessed.
 TEST(ConversionRun, PositionsOfAnotherEquinoxArePrecessed) {
-  const std::string rigilKent = line("Rigil Kent", "14.660136", "-60.83400");  // J2000.0
+  const std::string rigilKent = line("Rigil Kent", "14.660136", "-60.83400");      // J2000.0
   const std::string rigilKent1950 = line("Rigil Kent", "14.603111", "-60.63028");  // B1950.0
   const struct {
     const char* equinox;
@@ -137,35 +137,75 @@ TEST(ConversionRun, EachFailurePrintsTheMessageOfItsPhase) {
     std::vector<std::string> events;
     RunEnding ending;
   } cases[] = {
-      {"no such catalog", [](RunOnScript& r) { r.files.files.clear(); }, answers,
-       head + "<BEEP>UNABLE TO OPEN mycat.VNX\n", std::nullopt, {}, reported(open, failure::fileNotFound)},
-      {"a wildcard in the name", [](RunOnScript&) {}, "my*\n", banner + namePrompt + "my*\n<BEEP>UNABLE TO OPEN my*.VNX\n",
-       std::nullopt, {}, reported(open, failure::badFileName)},
-      {"a catalog that is no ordinary file", [](RunOnScript& r) { r.files.files["MYCAT.VNX"].ordinary = false; },
-       answers, head + "<BEEP>UNABLE TO OPEN mycat.VNX\n", std::nullopt, {}, reported(open, failure::fileAccess)},
-      {"NEW.VNX read-only", [](RunOnScript& r) { r.files.files["NEW.VNX"] = {"old", true, false}; }, answers,
-       head + writeFailure, "old", {"read MYCAT.VNX", "close MYCAT.VNX"}, reported(write, failure::fileAccess)},
+      {"no such catalog",
+       [](RunOnScript& r) { r.files.files.clear(); },
+       answers,
+       head + "<BEEP>UNABLE TO OPEN mycat.VNX\n",
+       std::nullopt,
+       {},
+       reported(open, failure::fileNotFound)},
+      {"a wildcard in the name",
+       [](RunOnScript&) {},
+       "my*\n",
+       banner + namePrompt + "my*\n<BEEP>UNABLE TO OPEN my*.VNX\n",
+       std::nullopt,
+       {},
+       reported(open, failure::badFileName)},
+      {"a catalog that is no ordinary file",
+       [](RunOnScript& r) { r.files.files["MYCAT.VNX"].ordinary = false; },
+       answers,
+       head + "<BEEP>UNABLE TO OPEN mycat.VNX\n",
+       std::nullopt,
+       {},
+       reported(open, failure::fileAccess)},
+      {"NEW.VNX read-only",
+       [](RunOnScript& r) {
+         r.files.files["NEW.VNX"] = {"old", true, false};
+       },
+       answers,
+       head + writeFailure,
+       "old",
+       {"read MYCAT.VNX", "close MYCAT.VNX"},
+       reported(write, failure::fileAccess)},
       {"NEW.VNX taken by another run",
-       [](RunOnScript& r) { r.files.files["NEW.VNX"] = {"theirs", true, true, true}; }, answers, head + writeFailure,
-       "theirs", {"read MYCAT.VNX", "close MYCAT.VNX"}, reported(write, failure::fileAccess)},
+       [](RunOnScript& r) {
+         r.files.files["NEW.VNX"] = {"theirs", true, true, true};
+       },
+       answers,
+       head + writeFailure,
+       "theirs",
+       {"read MYCAT.VNX", "close MYCAT.VNX"},
+       reported(write, failure::fileAccess)},
       {"NEW.VNX is the catalog",
        [](RunOnScript& r) {
          r.files.files["MYCAT.VNX"].identity = 7;
          r.files.files["NEW.VNX"] = {"same", true, true, false, 7};
        },
-       answers, head + writeFailure, "same", {"read MYCAT.VNX", "write NEW.VNX", "close MYCAT.VNX"},
+       answers,
+       head + writeFailure,
+       "same",
+       {"read MYCAT.VNX", "write NEW.VNX", "close MYCAT.VNX"},
        reported(write, failure::fileAccess)},
-      {"a field answer too large for 32 bits", [](RunOnScript&) {}, "mycat\n1E39\n",
-       head + "ADD CONSTELLATION TO WHICH NAME FIELD? (1-5) > 1E39\n" + writeFailure, "",
+      {"a field answer too large for 32 bits",
+       [](RunOnScript&) {},
+       "mycat\n1E39\n",
+       head + "ADD CONSTELLATION TO WHICH NAME FIELD? (1-5) > 1E39\n" + writeFailure,
+       "",
        {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "close NEW.VNX", "close MYCAT.VNX"},
        reported(write, failure::overflow)},
-      {"the answers end in the dialog", [](RunOnScript&) {}, "mycat\n1\n",
+      {"the answers end in the dialog",
+       [](RunOnScript&) {},
+       "mycat\n1\n",
        head + "ADD CONSTELLATION TO WHICH NAME FIELD? (1-5) > 1\nUSE 3-CHAR ABBREVIATIONS OR FULL NAME? (3/F) > \n" +
            writeFailure,
-       "", {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "close NEW.VNX", "close MYCAT.VNX"},
+       "",
+       {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "close NEW.VNX", "close MYCAT.VNX"},
        reported(write, failure::keyboardEnded)},
-      {"the file system fails reading line 2", [&](RunOnScript& r) { r.files.readFailsAt = sirius.size() + 5; },
-       answers, head + dialog + "ERROR READING mycat.VNX\n", sirius1 + "\r\n",
+      {"the file system fails reading line 2",
+       [&](RunOnScript& r) { r.files.readFailsAt = sirius.size() + 5; },
+       answers,
+       head + dialog + "ERROR READING mycat.VNX\n",
+       sirius1 + "\r\n",
        {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "close MYCAT.VNX", "close NEW.VNX"},
        reported(read, failure::fileIo)},
       {"no memory left reading line 2",
@@ -173,17 +213,27 @@ TEST(ConversionRun, EachFailurePrintsTheMessageOfItsPhase) {
          r.files.readFailsAt = sirius.size() + 5;
          r.files.readRunsOutOfMemory = true;
        },
-       answers, head + dialog + "ERROR READING mycat.VNX\n", sirius1 + "\r\n",
+       answers,
+       head + dialog + "ERROR READING mycat.VNX\n",
+       sirius1 + "\r\n",
        {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "close MYCAT.VNX", "close NEW.VNX"},
        reported(read, failure::outOfMemory)},
       {"line 3 longer than 32,750 characters",
-       [&](RunOnScript& r) { r.files.files["MYCAT.VNX"].content = catalog.substr(0, catalog.size() - 2) + std::string(32750, 'x'); },
-       answers, head + dialog + "ERROR READING mycat.VNX\n", sirius1 + "\r\n" + vega1 + "\r\n",
+       [&](RunOnScript& r) {
+         r.files.files["MYCAT.VNX"].content = catalog.substr(0, catalog.size() - 2) + std::string(32750, 'x');
+       },
+       answers,
+       head + dialog + "ERROR READING mycat.VNX\n",
+       sirius1 + "\r\n" + vega1 + "\r\n",
        {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "close MYCAT.VNX", "close NEW.VNX"},
        reported(read, failure::lineTooLong)},
       {"a position too large for 32 bits in line 2",
-       [&](RunOnScript& r) { r.files.files["MYCAT.VNX"].content = sirius + "\r\n" + line("Vega", "1E39", "38") + "\r\n"; },
-       answers, head + dialog + writeFailure, sirius1 + "\r\n",
+       [&](RunOnScript& r) {
+         r.files.files["MYCAT.VNX"].content = sirius + "\r\n" + line("Vega", "1E39", "38") + "\r\n";
+       },
+       answers,
+       head + dialog + writeFailure,
+       sirius1 + "\r\n",
        {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "close NEW.VNX", "close MYCAT.VNX"},
        reported(write, failure::overflow)},
       {"a position too large for 32 bits, then a line too long, in one batch",
@@ -191,21 +241,31 @@ TEST(ConversionRun, EachFailurePrintsTheMessageOfItsPhase) {
          r.files.files["MYCAT.VNX"].content =
              sirius + "\r\n" + line("Vega", "1E39", "38") + "\r\n" + std::string(32751, 'x') + "\r\n" + sirius + "\r\n";
        },
-       answers, head + dialog + writeFailure, sirius1 + "\r\n",
+       answers,
+       head + dialog + writeFailure,
+       sirius1 + "\r\n",
        {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "close NEW.VNX", "close MYCAT.VNX"},
        reported(write, failure::overflow)},
-      {"the disk fills up in line 2", [&](RunOnScript& r) { r.files.diskRoom = sirius1.size() + 2 + 10; }, answers,
-       head + dialog + writeFailure, sirius1 + "\r\n" + vega1.substr(0, 10),
+      {"the disk fills up in line 2",
+       [&](RunOnScript& r) { r.files.diskRoom = sirius1.size() + 2 + 10; },
+       answers,
+       head + dialog + writeFailure,
+       sirius1 + "\r\n" + vega1.substr(0, 10),
        {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "close NEW.VNX", "close MYCAT.VNX"},
        reported(write, failure::diskFull)},
       // The ending closes both files before it tells of completion: a failing
       // close gives its file's message instead, and no tone.
-      {"closing the catalog fails at the end", [](RunOnScript& r) { r.files.closeFails["MYCAT.VNX"] = failure::fileIo; },
-       answers, head + dialog + "ERROR READING mycat.VNX\n", sirius1 + "\r\n" + vega1 + "\r\n" + sirius1 + "\r\n",
+      {"closing the catalog fails at the end",
+       [](RunOnScript& r) { r.files.closeFails["MYCAT.VNX"] = failure::fileIo; },
+       answers,
+       head + dialog + "ERROR READING mycat.VNX\n",
+       sirius1 + "\r\n" + vega1 + "\r\n" + sirius1 + "\r\n",
        {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "close MYCAT.VNX", "close NEW.VNX"},
        reported(read, failure::fileIo)},
       {"closing NEW.VNX fails at the end (a write deferred by the file system)",
-       [](RunOnScript& r) { r.files.closeFails["NEW.VNX"] = failure::diskFull; }, answers, head + dialog + writeFailure,
+       [](RunOnScript& r) { r.files.closeFails["NEW.VNX"] = failure::diskFull; },
+       answers,
+       head + dialog + writeFailure,
        sirius1 + "\r\n" + vega1 + "\r\n" + sirius1 + "\r\n",
        {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "close MYCAT.VNX", "close NEW.VNX"},
        reported(write, failure::diskFull)},
@@ -214,11 +274,18 @@ TEST(ConversionRun, EachFailurePrintsTheMessageOfItsPhase) {
          r.files.diskRoom = 0;
          r.files.closeFails["NEW.VNX"] = failure::fileIo;
        },
-       answers, head + dialog + "Error 57\n", "",
+       answers,
+       head + dialog + "Error 57\n",
+       "",
        {"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX", "close NEW.VNX", "close MYCAT.VNX"},
        RunEnding{RunEnd::genericFailure, write, failure::fileIo}},
-      {"the answers end at the catalog name", [](RunOnScript&) {}, "", banner + namePrompt + "\nError 24\n",
-       std::nullopt, {}, RunEnding{RunEnd::genericFailure, FailureReport::none, failure::keyboardEnded}},
+      {"the answers end at the catalog name",
+       [](RunOnScript&) {},
+       "",
+       banner + namePrompt + "\nError 24\n",
+       std::nullopt,
+       {},
+       RunEnding{RunEnd::genericFailure, FailureReport::none, failure::keyboardEnded}},
   };
   for (const Case& c : cases) {
     RunOnScript run(catalog, c.answers);
@@ -282,7 +349,7 @@ TEST(ConversionRun, ABreakEndsSilently) {
                                          "USE 3-CHAR ABBREVIATIONS OR FULL NAME? (3/F) > \n");
     EXPECT_EQ(run.output(), "");
     EXPECT_EQ(run.files.events, (std::vector<std::string>{"read MYCAT.VNX", "write NEW.VNX", "empty NEW.VNX",
-                                                           "close MYCAT.VNX", "close NEW.VNX"}));
+                                                          "close MYCAT.VNX", "close NEW.VNX"}));
   }
   {
     // During the loop: NEW.VNX is complete; the completion message and the

@@ -16,7 +16,7 @@ namespace {
 struct Layout {
   int width = 80;
   int firstColumn = 1;
-  int promptLength = 0;  // cells of the prompt before the answer
+  int promptLength = 0;    // cells of the prompt before the answer
   bool continued = false;  // row 0 was reached by a wrap: a resize may move it
 };
 

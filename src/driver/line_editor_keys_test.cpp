@@ -64,7 +64,6 @@ class Keys final : public Keyboard {
   size_t read_ = 0;
 };
 
-
 ScriptedScreen terminal(int columns = 80) {
   ScriptedScreen screen;
   screen.terminal = true;
@@ -164,7 +163,11 @@ TEST(LineEditorKeys, ControlKeysAreStoredAndShownAsQuestionMarks) {
   } cases[] = {
       {"Ctrl+@ (NUL)", std::string("a\0b\r", 4), std::string("a\0b", 3), "a?b"},
       {"Ctrl+@ twice, and Ctrl+A", std::string("\0\0\x01\r", 4), std::string("\0\0\x01", 3), "???"},
-      {"erased like any character", std::string("a\0\x7f" "b\0\r", 6), std::string("ab\0", 3), "ab?"},
+      {"erased like any character",
+       std::string("a\0\x7f"
+                   "b\0\r",
+                   6),
+       std::string("ab\0", 3), "ab?"},
       {"Tab and Ctrl+_", "\t\x1f\r", "\t\x1f", "??"},
   };
   for (const auto& c : cases) {

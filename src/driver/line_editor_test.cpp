@@ -210,8 +210,8 @@ Rows cellsOfRows(Rows rows) {
 }
 
 // Compares the screen's rows from `from` on, and the cursor.
-void expectShows(const ScriptedScreen& screen, const ExpectedScreen& expected,
-                 const std::function<std::string()>& what, int from = 0) {
+void expectShows(const ScriptedScreen& screen, const ExpectedScreen& expected, const std::function<std::string()>& what,
+                 int from = 0) {
   const auto first = screen.rows.begin() + std::min(static_cast<size_t>(from), screen.rows.size());
   ASSERT_EQ(cellsOfRows(ExpectedScreen::trimmed(Rows(first, screen.rows.end()))), expected.shown(from)) << what();
   ASSERT_EQ(screen.cursor(), expected.cursor()) << what();
@@ -254,7 +254,7 @@ void checkRandomTyping(const std::vector<int>& widths, int runsPerWidth, bool re
         if (keyboard.keys.empty()) return;
         if (resizes && random.chance(10)) {
           const int width = random.chance(2) ? std::max(1, screen.columns + random.between(-1, 1))
-                                              : (random.chance(10) ? 200 : random.between(1, 90));
+                                             : (random.chance(10) ? 200 : random.between(1, 90));
           screen.columns = width;
           keyLog.append(1, '<').append(std::to_string(width)).append(1, '>');
         }
@@ -331,8 +331,8 @@ void checkRandomTyping(const std::vector<int>& widths, int runsPerWidth, bool re
                 continue;
               }
               keyboard.keys.push_back(Key{KeyKind::character,
-                                          static_cast<unsigned char>(characters[static_cast<size_t>(
-                                              random.below(static_cast<int>(characters.size())))])});
+                                          static_cast<unsigned char>(characters[static_cast<
+                                              size_t>(random.below(static_cast<int>(characters.size())))])});
             }
           } else if (choice < 9) {
             for (const Key& key : repeated(backspace, runLength())) keyboard.keys.push_back(key);
@@ -363,13 +363,9 @@ std::vector<int> widthsToTry() {
   return widths;
 }
 
-TEST(LineEditor, EveryKeyLeavesThePromptAndTheAnswerLaidOutOnTheWidth) {
-  checkRandomTyping(widthsToTry(), 12, false);
-}
+TEST(LineEditor, EveryKeyLeavesThePromptAndTheAnswerLaidOutOnTheWidth) { checkRandomTyping(widthsToTry(), 12, false); }
 
-TEST(LineEditor, EveryKeyAfterAResizeLeavesTheAnswerRightOnTheNewWidth) {
-  checkRandomTyping(widthsToTry(), 12, true);
-}
+TEST(LineEditor, EveryKeyAfterAResizeLeavesTheAnswerRightOnTheNewWidth) { checkRandomTyping(widthsToTry(), 12, true); }
 
 TEST(LineEditor, CharactersBeyondAsciiTakeOneCellEachOnAScreenOfUtf8) {
   checkRandomTyping(widthsToTry(), 6, false, true);
@@ -387,29 +383,46 @@ TEST(LineEditor, AnswersAtTheWrap) {
     Rows rows;
     Position cursor;
   } cases[] = {
-      {"an answer that ends in the last column waits there to wrap", "", "> ", typed("abcdefgh"),
-       {"> abcdefgh"}, {11, 1}},
+      {"an answer that ends in the last column waits there to wrap",
+       "",
+       "> ",
+       typed("abcdefgh"),
+       {"> abcdefgh"},
+       {11, 1}},
       {"one past it starts the next row", "", "> ", typed("abcdefghi"), {"> abcdefgh", "i"}, {2, 2}},
       {"two wraps", "", "> ", typed("abcdefghijklmnopqrs"), {"> abcdefgh", "ijklmnopqr", "s"}, {2, 3}},
-      {"Backspace back to the last column waits there again", "", "> ", typed("abcdefghi") + backspace,
-       {"> abcdefgh"}, {11, 1}},
-      {"and back into the row above", "", "> ", typed("abcdefghi") + backspace + backspace, {"> abcdefg"},
+      {"Backspace back to the last column waits there again",
+       "",
+       "> ",
+       typed("abcdefghi") + backspace,
+       {"> abcdefgh"},
+       {11, 1}},
+      {"and back into the row above", "", "> ", typed("abcdefghi") + backspace + backspace, {"> abcdefg"}, {10, 1}},
+      {"Backspace across two wraps",
+       "",
+       "> ",
+       typed("abcdefghijklmnopqrs") + repeated(backspace, 12),
+       {"> abcdefg"},
        {10, 1}},
-      {"Backspace across two wraps", "", "> ", typed("abcdefghijklmnopqrs") + repeated(backspace, 12),
-       {"> abcdefg"}, {10, 1}},
       {"Esc across two wraps", "", "> ", typed("abcdefghijklmnopqrs") + esc, {">"}, {3, 1}},
-      {"erasing stops at the prompt", "", "> ", typed("ab") + repeated(backspace, 3) + typed("c"), {"> c"},
-       {4, 1}},
+      {"erasing stops at the prompt", "", "> ", typed("ab") + repeated(backspace, 3) + typed("c"), {"> c"}, {4, 1}},
       {"a prompt that fills its row", "", "0123456789", {}, {"0123456789"}, {11, 1}},
       {"an answer after it", "", "0123456789", typed("ab"), {"0123456789", "ab"}, {3, 2}},
-      {"Esc back to the prompt that fills its row", "", "0123456789", typed("abcdefghijkl") + esc,
-       {"0123456789"}, {11, 1}},
+      {"Esc back to the prompt that fills its row",
+       "",
+       "0123456789",
+       typed("abcdefghijkl") + esc,
+       {"0123456789"},
+       {11, 1}},
       {"a prompt that wraps", "", "0123456789ABCDE", typed("abc"), {"0123456789", "ABCDEabc"}, {9, 2}},
-      {"Backspace back to it", "", "0123456789ABCDE", typed("abcdefg") + repeated(backspace, 7),
-       {"0123456789", "ABCDE"}, {6, 2}},
+      {"Backspace back to it",
+       "",
+       "0123456789ABCDE",
+       typed("abcdefg") + repeated(backspace, 7),
+       {"0123456789", "ABCDE"},
+       {6, 2}},
       {"a prompt after text", "xyz", "> ", typed("abcdefghi"), {"xyz> abcde", "fghi"}, {5, 2}},
-      {"a prompt after a filled row", "0123456789", "> ", typed("ab") + backspace, {"0123456789", "> a"},
-       {4, 2}},
+      {"a prompt after a filled row", "0123456789", "> ", typed("ab") + backspace, {"0123456789", "> a"}, {4, 2}},
   };
   for (const Case& c : cases) {
     Terminal terminal(10);
@@ -440,26 +453,80 @@ TEST(LineEditor, AResizeBetweenTwoKeys) {
   } cases[] = {
       {"wider: a line on one row stays", 20, "", "abcd", 30, {backspace}, {"NAME? > abc"}, {12, 1}},
       {"narrower, still fitting one row: it stays", 20, "", "abcd", 13, {backspace}, {"NAME? > abc"}, {12, 1}},
-      {"narrower, no longer fitting: shown again", 20, "", "abcd", 10, {backspace},
-       {"NAME? > abcd", "NAME? > ab", "c"}, {2, 3}},
-      {"and erased back across the new wrap", 20, "", "abcd", 10, {backspace, backspace, backspace},
-       {"NAME? > abcd", "NAME? > a"}, {10, 2}},
-      {"wider, a wrapped line: shown again", 10, "", "abcdef", 20, {backspace},
-       {"NAME? > ab", "cdef", "NAME? > abcde"}, {14, 3}},
-      {"one ending in the last column: shown again", 12, "", "abcd", 13, {backspace},
-       {"NAME? > abcd", "NAME? > abc"}, {12, 2}},
-      {"Esc after narrowing, back across three wraps", 30, "", std::string(40, 'x'), 12, {esc},
-       {"NAME? > xxxxxxxxxxxxxxxxxxxxxx", "xxxxxxxxxxxxxxxxxx", "NAME? >"}, {9, 3}},
-      {"a line in a row that began by a wrap: shown again", 20, std::string(25, '='), "ab", 30, {backspace},
-       {std::string(20, '='), "=====NAME? > ab", "NAME? > a"}, {10, 3}},
-      {"a line after a filled row: shown again", 20, std::string(20, '='), "ab", 30, {backspace},
-       {std::string(20, '='), "NAME? > ab", "NAME? > a"}, {10, 3}},
+      {"narrower, no longer fitting: shown again",
+       20,
+       "",
+       "abcd",
+       10,
+       {backspace},
+       {"NAME? > abcd", "NAME? > ab", "c"},
+       {2, 3}},
+      {"and erased back across the new wrap",
+       20,
+       "",
+       "abcd",
+       10,
+       {backspace, backspace, backspace},
+       {"NAME? > abcd", "NAME? > a"},
+       {10, 2}},
+      {"wider, a wrapped line: shown again",
+       10,
+       "",
+       "abcdef",
+       20,
+       {backspace},
+       {"NAME? > ab", "cdef", "NAME? > abcde"},
+       {14, 3}},
+      {"one ending in the last column: shown again",
+       12,
+       "",
+       "abcd",
+       13,
+       {backspace},
+       {"NAME? > abcd", "NAME? > abc"},
+       {12, 2}},
+      {"Esc after narrowing, back across three wraps",
+       30,
+       "",
+       std::string(40, 'x'),
+       12,
+       {esc},
+       {"NAME? > xxxxxxxxxxxxxxxxxxxxxx", "xxxxxxxxxxxxxxxxxx", "NAME? >"},
+       {9, 3}},
+      {"a line in a row that began by a wrap: shown again",
+       20,
+       std::string(25, '='),
+       "ab",
+       30,
+       {backspace},
+       {std::string(20, '='), "=====NAME? > ab", "NAME? > a"},
+       {10, 3}},
+      {"a line after a filled row: shown again",
+       20,
+       std::string(20, '='),
+       "ab",
+       30,
+       {backspace},
+       {std::string(20, '='), "NAME? > ab", "NAME? > a"},
+       {10, 3}},
       // With nothing written by a shell meanwhile, the blanks that start the
       // fresh row cover the last column, where the narrowed cursor stood.
-      {"stopped and continued meanwhile: shown once", 20, "", "abcd", 10, {continued, backspace},
-       {"NAME? > a cd", "NAME? > ab", "c"}, {2, 3}},
-      {"Enter after it: shown again before the line ends", 10, "", "abcdef", 20, {},
-       {"NAME? > ab", "cdef", "NAME? > abcdef"}, {15, 3}},
+      {"stopped and continued meanwhile: shown once",
+       20,
+       "",
+       "abcd",
+       10,
+       {continued, backspace},
+       {"NAME? > a cd", "NAME? > ab", "c"},
+       {2, 3}},
+      {"Enter after it: shown again before the line ends",
+       10,
+       "",
+       "abcdef",
+       20,
+       {},
+       {"NAME? > ab", "cdef", "NAME? > abcdef"},
+       {15, 3}},
   };
   for (const Case& c : cases) {
     Terminal terminal(c.width);

@@ -58,7 +58,8 @@ void askRest(Console& console, RunOptions& options, const Text& field) {
     return;
   }
 
-  if (isYes(promptAnswer(console, "PLACE CONST ABBREVIATION AT END OF NAME BEGINNING WITH A CERTAIN STRING? (Y/N) > "))) {
+  if (isYes(promptAnswer(console,
+                         "PLACE CONST ABBREVIATION AT END OF NAME BEGINNING WITH A CERTAIN STRING? (Y/N) > "))) {
     options.overwrite = OverwriteChoice::suffix;
     options.prefix = promptAnswer(console, "ENTER THAT STRING (Be Exact with Case, Spaces) > ");
     printLine(console, "WILL PLACE ABBREV AT END OF NAME BEGINNING WITH ", asCompared(*options.prefix));

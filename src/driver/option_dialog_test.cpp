@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "scripted_system.h"
 #include "failure.h"
+#include "scripted_system.h"
 
 namespace skymarks {
 namespace {
@@ -29,10 +29,14 @@ TEST(OptionDialog, FieldAnswersThatSelectAField) {
     int column;
     const char* echoed;  // fieldNumberText
   } cases[] = {
-      {"1", 1, "1"},     {"2", 13, "2"},       {"3", 25, "3"},     {"4", 37, "4"},
-      {"5", 49, "5"},    {"03", 25, "03"},     {"3.0", 25, "3.0"}, {"+3", 25, "+3"},
-      {"3E0", 25, "3E0"}, {"3 ", 25, "3 "},    {"  3", 25, "3"},   {"3abc", 25, "3abc"},
-      {"3,4", 25, "3"},  {"2.0000001", 13, "2.0000001"}, {"\"4\"", 37, "4"}, {"&H5", 49, "&H5"},
+      {"1", 1, "1"},      {"2", 13, "2"},
+      {"3", 25, "3"},     {"4", 37, "4"},
+      {"5", 49, "5"},     {"03", 25, "03"},
+      {"3.0", 25, "3.0"}, {"+3", 25, "+3"},
+      {"3E0", 25, "3E0"}, {"3 ", 25, "3 "},
+      {"  3", 25, "3"},   {"3abc", 25, "3abc"},
+      {"3,4", 25, "3"},   {"2.0000001", 13, "2.0000001"},
+      {"\"4\"", 37, "4"}, {"&H5", 49, "&H5"},
   };
   for (const Case& c : cases) {
     std::unique_ptr<ScriptedConsole> console;
@@ -40,7 +44,8 @@ TEST(OptionDialog, FieldAnswersThatSelectAField) {
     EXPECT_EQ(options.fieldColumn, c.column) << c.typed;
     EXPECT_EQ(options.fieldNumberText, c.echoed) << c.typed;
     EXPECT_EQ(console->beeps(), 0) << c.typed;
-    EXPECT_NE(console->screen().find("OVERWRITE ALL NON-BLANK ENTRIES IN NAME" + std::string(c.echoed) + "? (Y/N) > Y\n"),
+    EXPECT_NE(console->screen().find("OVERWRITE ALL NON-BLANK ENTRIES IN NAME" + std::string(c.echoed) +
+                                     "? (Y/N) > Y\n"),
               std::string::npos)
         << console->screen();
   }
@@ -95,26 +100,41 @@ TEST(OptionDialog, OutcomePaths) {
     int width;
     std::string overwritePrefix, suffixPrefix, transcriptAfterWidth;
   } cases[] = {
-      {{"3", "F", "Y"}, 12, "", "",
+      {{"3", "F", "Y"},
+       12,
+       "",
+       "",
        "OVERWRITE ALL NON-BLANK ENTRIES IN NAME3? (Y/N) > Y\n"
        "WILL OVERWRITE PREVIOUSLY EXISTING VALUES IN NAME3\n"},
-      {{"3", "3", "N", "Y", "NGC"}, 3, "NGC", "",
+      {{"3", "3", "N", "Y", "NGC"},
+       3,
+       "NGC",
+       "",
        "OVERWRITE ALL NON-BLANK ENTRIES IN NAME3? (Y/N) > N\n"
        "OVERWRITE FIELDS BEGINNING WITH A CERTAIN STRING? (Y/N) > Y\n"
        "ENTER THAT STRING (Be Exact with Case, Spaces) > NGC\n"
        "WILL OVERWRITE FIELDS BEGINING WITH NGC\n"},
-      {{"3", "3", "N", "N", "Y", "M "}, 3, twelveBlanks, "M ",
+      {{"3", "3", "N", "N", "Y", "M "},
+       3,
+       twelveBlanks,
+       "M ",
        "OVERWRITE ALL NON-BLANK ENTRIES IN NAME3? (Y/N) > N\n"
        "OVERWRITE FIELDS BEGINNING WITH A CERTAIN STRING? (Y/N) > N\n"
        "PLACE CONST ABBREVIATION AT END OF NAME BEGINNING WITH A CERTAIN STRING? (Y/N) > Y\n"
        "ENTER THAT STRING (Be Exact with Case, Spaces) > M \n"
        "WILL PLACE ABBREV AT END OF NAME BEGINNING WITH M \n"},
-      {{"3", "3", "N", "N", "N"}, 3, twelveBlanks, "",
+      {{"3", "3", "N", "N", "N"},
+       3,
+       twelveBlanks,
+       "",
        "OVERWRITE ALL NON-BLANK ENTRIES IN NAME3? (Y/N) > N\n"
        "OVERWRITE FIELDS BEGINNING WITH A CERTAIN STRING? (Y/N) > N\n"
        "PLACE CONST ABBREVIATION AT END OF NAME BEGINNING WITH A CERTAIN STRING? (Y/N) > N\n"
        "WILL ONLY OVERWRITE BLANK FIELDS IN NAME3\n"},
-      {{"3", "F", "N", "N"}, 12, twelveBlanks, "",
+      {{"3", "F", "N", "N"},
+       12,
+       twelveBlanks,
+       "",
        "OVERWRITE ALL NON-BLANK ENTRIES IN NAME3? (Y/N) > N\n"
        "OVERWRITE FIELDS BEGINNING WITH A CERTAIN STRING? (Y/N) > N\n"
        "WILL ONLY OVERWRITE BLANK FIELDS IN NAME3\n"},
@@ -137,18 +157,19 @@ TEST(OptionDialog, PrefixAnswersFollowTheAnswerRule) {
     const char* typed;
     const char* prefix;
   } cases[] = {
-      {"", ""},                       // every field may then be overwritten
-      {"   NGC", "NGC"},              // leading blanks dropped
-      {"\"   NGC\"", "   NGC"},       // kept within quotes
-      {"A,B", "A"},                   // ends before the comma
-      {"\"A,B\"", "A,B"},             // unless quoted
-      {"\"open", "open"},             // an opening quote alone takes the rest
-      {"x\"y", "x\"y"},               // a quote later on is ordinary
+      {"", ""},                  // every field may then be overwritten
+      {"   NGC", "NGC"},         // leading blanks dropped
+      {"\"   NGC\"", "   NGC"},  // kept within quotes
+      {"A,B", "A"},              // ends before the comma
+      {"\"A,B\"", "A,B"},        // unless quoted
+      {"\"open", "open"},        // an opening quote alone takes the rest
+      {"x\"y", "x\"y"},          // a quote later on is ordinary
   };
   for (const Case& c : cases) {
     std::unique_ptr<ScriptedConsole> console;
     EXPECT_EQ(ask({"1", "F", "N", "Y", c.typed}, &console).overwritePrefix, c.prefix) << c.typed;
-    EXPECT_NE(console->screen().find(std::string("WILL OVERWRITE FIELDS BEGINING WITH ") + c.prefix + "\n"), std::string::npos);
+    EXPECT_NE(console->screen().find(std::string("WILL OVERWRITE FIELDS BEGINING WITH ") + c.prefix + "\n"),
+              std::string::npos);
     EXPECT_EQ(ask({"1", "3", "N", "N", "Y", c.typed}).suffixPrefix, c.prefix) << c.typed;
   }
 }

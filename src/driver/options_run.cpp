@@ -47,9 +47,7 @@ void closeQuietly(SourceCatalog& source, OutputCatalog& output) {
 
 }  // namespace
 
-Text catalogShownName(TextView catalog) {
-  return isStandardStream(catalog) ? Text("standard input") : Text(catalog);
-}
+Text catalogShownName(TextView catalog) { return isStandardStream(catalog) ? Text("standard input") : Text(catalog); }
 
 Text outputShownName(TextView output) { return isStandardStream(output) ? Text("standard output") : Text(output); }
 

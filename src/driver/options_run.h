@@ -24,33 +24,33 @@ constexpr TextView standardStreamName = "-";
 
 /// What an options' run is asked to do.
 struct OptionsRunRequest {
-  Text catalog;                 // a path as given, or "-"
-  std::optional<Text> output;   // a path as given, or "-"; none: NEW.VNX beside the
-                                // catalog, or standard output for standard input
-  RunOptions options;           // checked by checkOptions
+  Text catalog;                // a path as given, or "-"
+  std::optional<Text> output;  // a path as given, or "-"; none: NEW.VNX beside the
+                               // catalog, or standard output for standard input
+  RunOptions options;          // checked by checkOptions
 };
 
 /// What the run did, line by line, counted.
 struct RunSummary {
   long long linesRead = 0;
   long long linesWritten = 0;
-  long long fieldsWritten = 0;      // looked up and written (the suffix rule's too)
-  long long fieldsKept = 0;         // left as they were
-  long long offTheSphere = 0;       // written blank: no constellation claims the position
-  long long unreadable = 0;         // written, though a position column holds no digit:
-                                    // such a text is looked up as 0
+  long long fieldsWritten = 0;                          // looked up and written (the suffix rule's too)
+  long long fieldsKept = 0;                             // left as they were
+  long long offTheSphere = 0;                           // written blank: no constellation claims the position
+  long long unreadable = 0;                             // written, though a position column holds no digit:
+                                                        // such a text is looked up as 0
   std::array<long long, boundaryRowCount + 1> byRow{};  // fields written, by claiming row
 };
 
 /// One line as the run handled it, for a caller that draws the catalog.
 struct LineOutcome {
   enum class What { written, kept, offTheSphere };
-  long long number = 0;     // from 1
+  long long number = 0;  // from 1
   What what = What::kept;
-  TextView written;         // the line as written (its first 100 characters)
-  int row = 0;              // the claiming row, for a field written
+  TextView written;           // the line as written (its first 100 characters)
+  int row = 0;                // the claiming row, for a field written
   bool positionRead = false;  // false: the position does not fit a 32-bit float
-  SinglePosition position;  // as the lookup compares it (precessed to B1875.0)
+  SinglePosition position;    // as the lookup compares it (precessed to B1875.0)
 };
 
 /// What a run is told as it goes, and how it is stopped.
@@ -71,12 +71,12 @@ struct OptionsRunEnding {
   How how = How::completed;
   RunPhase phase = RunPhase::openCatalog;  // where it failed
   int failureNumber = 0;
-  long long lineNumber = 0;                // the line at fault, from 1; 0: none
-  Text message;                            // the one line for standard error, with its end
+  long long lineNumber = 0;  // the line at fault, from 1; 0: none
+  Text message;              // the one line for standard error, with its end
   RunSummary summary;
-  bool endedByMark = false;                // the catalog ended at a Ctrl-Z
-  bool lineFeedEnds = false;               // its lines ended in LF alone
-  bool byteOrderMark = false;              // it began with a UTF-8 byte-order mark
+  bool endedByMark = false;    // the catalog ended at a Ctrl-Z
+  bool lineFeedEnds = false;   // its lines ended in LF alone
+  bool byteOrderMark = false;  // it began with a UTF-8 byte-order mark
 };
 
 /// Runs one conversion as `request` asks, on `files`.

@@ -110,8 +110,9 @@ TEST(ConvertForPage, PrecessesFromTheEquinoxGiven) {
     outcome = convertForPage("M104.VNX", {"1", "abbreviation", "all", "", refused}, files);
     EXPECT_FALSE(outcome.completed) << refused;
     EXPECT_EQ(outcome.refusedOption, "equinox") << refused;
-    EXPECT_EQ(outcome.message, "equinox takes J2000, B1950, B1875, Jyyyy.y, Byyyy.y or a year from 1000 to 3000, not \"" +
-                                   std::string(refused) + "\"");
+    EXPECT_EQ(outcome.message,
+              "equinox takes J2000, B1950, B1875, Jyyyy.y, Byyyy.y or a year from 1000 to 3000, not \"" +
+                  std::string(refused) + "\"");
     EXPECT_TRUE(files.events.empty()) << refused;
   }
 }

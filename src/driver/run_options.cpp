@@ -77,8 +77,7 @@ std::optional<OptionProblem> checkOptions(const RunOptions& options) {
   const bool textRule = options.overwrite == OverwriteChoice::prefix || options.overwrite == OverwriteChoice::suffix;
   if (options.overwrite == OverwriteChoice::suffix && options.write == WriteChoice::name)
     return problem(optionName::overwrite, "suffix places the abbreviation at a field's end: it needs abbreviation");
-  if (!textRule && options.prefix)
-    return problem(optionName::prefix, "is only for overwrite prefix or suffix");
+  if (!textRule && options.prefix) return problem(optionName::prefix, "is only for overwrite prefix or suffix");
   if (textRule && !options.prefix) return problem(optionName::prefix, "is needed with overwrite prefix or suffix");
   if (textRule && options.prefix->empty())
     return problem(optionName::prefix, "is empty and would match every field: to overwrite every field, use all");
@@ -91,7 +90,8 @@ ConversionOptions conversionOptions(const RunOptions& options) {
   ConversionOptions conversion;
   conversion.fieldNumberText = Text(1, static_cast<char>('0' + options.field));
   // Field n starts at column 12n - 11.
-  conversion.fieldColumn = static_cast<WholeNumber>(nameFieldWidth * options.field - (nameFieldWidth - firstNameFieldColumn));
+  conversion.fieldColumn =
+      static_cast<WholeNumber>(nameFieldWidth * options.field - (nameFieldWidth - firstNameFieldColumn));
   conversion.nameWidth = options.write == WriteChoice::abbreviation ? abbreviationLength : constellationNameLength;
   // The text as the catalog holds its text, single-byte (on Windows in the
   // ANSI code page), whatever the answers and arguments are in.

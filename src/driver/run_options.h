@@ -26,8 +26,8 @@ struct RunOptions {
   int field = 0;                     // 1 to 5; 0 while not given
   std::optional<WriteChoice> write;  // none while not given
   OverwriteChoice overwrite = OverwriteChoice::blank;
-  std::optional<Text> prefix;        // the text of prefix and suffix, byte for byte
-  Equinox equinox;                   // B1875.0, the boundaries' own, unless given
+  std::optional<Text> prefix;  // the text of prefix and suffix, byte for byte
+  Equinox equinox;             // B1875.0, the boundaries' own, unless given
 };
 
 /// The options' names, as --NAME=VALUE and the page's address NAME=VALUE spell them.

@@ -36,7 +36,6 @@ bool concernsLine(RunPhase phase, int number) {
          (phase == RunPhase::convertLine && number == failure::overflow);
 }
 
-
 Text failureReason(RunPhase phase, int number) {
   const bool output = concernsOutput(phase);
   switch (number) {

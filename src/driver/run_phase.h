@@ -20,7 +20,7 @@ enum class RunPhase {
   writeOutput,  // the line written
   closeCatalog,
   closeOutput,
-  complete,     // the completion message and its tone
+  complete,  // the completion message and its tone
 };
 
 /// The dialog's failure report: what a failure prints and how the run ends.

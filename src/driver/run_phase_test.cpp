@@ -20,7 +20,8 @@ TEST(RunPhase, EachPhaseHasItsReportAndItsWords) {
     const char* reason;
   } cases[] = {
       {RunPhase::askName, failure::keyboardEnded, FailureReport::none, false, false, "cannot be read: failure 24"},
-      {RunPhase::openCatalog, failure::fileNotFound, FailureReport::openFailure, false, false, "no such file or folder"},
+      {RunPhase::openCatalog, failure::fileNotFound, FailureReport::openFailure, false, false,
+       "no such file or folder"},
       {RunPhase::openCatalog, failure::fileAccess, FailureReport::openFailure, false, false,
        "cannot be read: no permission, or not an ordinary file"},
       {RunPhase::openCatalog, failure::badFileName, FailureReport::openFailure, false, false,

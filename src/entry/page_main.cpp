@@ -88,17 +88,15 @@ class PageLines final : public RunObserver {
 // One conversion of the chosen file, with the page's choices as bytes (the
 // file's name in UTF-8, the text in one byte a character); with `wantLines`,
 // each line's outcome is handed over too.
-extern "C" void skymarks_convert_page(const char* fileName, int fileNameSize,
-                                                          const char* field, int fieldSize, const char* write,
-                                                          int writeSize, const char* overwrite, int overwriteSize,
-                                                          const char* prefix, int prefixSize, const char* equinox,
-                                                          int equinoxSize, int wantLines) {
+extern "C" void skymarks_convert_page(const char* fileName, int fileNameSize, const char* field, int fieldSize,
+                                      const char* write, int writeSize, const char* overwrite, int overwriteSize,
+                                      const char* prefix, int prefixSize, const char* equinox, int equinoxSize,
+                                      int wantLines) {
   using namespace skymarks;
   PageOutcome outcome;
   try {
-    const PageOptions options{bytesOf(field, fieldSize), bytesOf(write, writeSize),
-                              bytesOf(overwrite, overwriteSize), bytesOf(prefix, prefixSize),
-                              bytesOf(equinox, equinoxSize)};
+    const PageOptions options{bytesOf(field, fieldSize), bytesOf(write, writeSize), bytesOf(overwrite, overwriteSize),
+                              bytesOf(prefix, prefixSize), bytesOf(equinox, equinoxSize)};
     const std::unique_ptr<FileSystem> files = makePageFileSystem();
     if (wantLines != 0) {
       PageLines lines;
@@ -120,9 +118,9 @@ extern "C" void skymarks_convert_page(const char* fileName, int fileNameSize,
                             static_cast<double>(s.offTheSphere),  static_cast<double>(s.unreadable),
                             outcome.lineFeedEnds ? 1.0 : 0.0,     outcome.byteOrderMark ? 1.0 : 0.0};
   skymarks_outcome(outcome.completed ? 1 : 0, outcome.message.data(), static_cast<int>(outcome.message.size()),
-                   outcome.refusedOption.data(), static_cast<int>(outcome.refusedOption.size()),
-                   outcome.failureNumber, static_cast<double>(outcome.lineNumber), outcome.endedByMark ? 1 : 0,
-                   summary, static_cast<int>(std::size(summary)));
+                   outcome.refusedOption.data(), static_cast<int>(outcome.refusedOption.size()), outcome.failureNumber,
+                   static_cast<double>(outcome.lineNumber), outcome.endedByMark ? 1 : 0, summary,
+                   static_cast<int>(std::size(summary)));
 }
 
 // The built-in boundary table's 358 rows of 44 characters, one after the
@@ -141,8 +139,7 @@ extern "C" const char* skymarks_boundary_rows() {
 
 // True when the options take `value` for the option `name` (as the page's
 // address names them): the page asks before it shows a value as chosen.
-extern "C" int skymarks_check_option(const char* name, int nameSize, const char* value,
-                                                         int valueSize) {
+extern "C" int skymarks_check_option(const char* name, int nameSize, const char* value, int valueSize) {
   skymarks::RunOptions options;
   const skymarks::Text given = skymarks::bytesOf(name, nameSize);
   return skymarks::isOptionName(given) && !skymarks::setOption(options, given, skymarks::bytesOf(value, valueSize)) ? 1

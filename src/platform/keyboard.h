@@ -11,9 +11,9 @@ namespace skymarks {
 
 /// What one key, or one escape sequence, asks of the line editor.
 enum class KeyKind {
-  character,   // store and echo `character`
-  eraseLast,   // Backspace or the Left arrow
-  eraseAll,    // Esc
+  character,  // store and echo `character`
+  eraseLast,  // Backspace or the Left arrow
+  eraseAll,   // Esc
   enter,
   endOfInput,  // Ctrl+D: the end of input on an empty answer
   breakKey,    // Ctrl+C (Ctrl+Break): a keyboard break

@@ -38,7 +38,12 @@ TEST(KeyboardMode, StepsBetweenModes) {
       {"as found, already", M::asFound, M::asFound, true, M::asFound, {}, 0},
       {"editing", M::asFound, M::lineEditing, true, M::lineEditing, {"enter editing"}, 0},
       {"from editing to quiet, no leave between", M::lineEditing, M::quiet, true, M::quiet, {"enter quiet"}, 0},
-      {"editing that cannot be set fails", M::asFound, M::lineEditing, false, M::asFound, {"enter editing"},
+      {"editing that cannot be set fails",
+       M::asFound,
+       M::lineEditing,
+       false,
+       M::asFound,
+       {"enter editing"},
        failure::keyboardIo},
       {"a quiet pause goes on without it", M::asFound, M::quiet, false, M::asFound, {"enter quiet"}, 0},
   };

@@ -109,7 +109,8 @@ TEST(TerminalKeyDecoder, EnterAndTheLineEndsOfTerminalsAndPastes) {
       {"LF then CR are two Enters", "\n\r", {"Enter", "Enter"}},
       {"CR LF LF: the second LF is an Enter", "\r\n\n", {"Enter", "Enter"}},
       {"a key between CR and LF", "\rx\n", {"Enter", "x", "Enter"}},
-      {"a pasted dialog", "SAMPLE\r\n3\r\n3\r\nN\r\nY\r\nUNK\r\n",
+      {"a pasted dialog",
+       "SAMPLE\r\n3\r\n3\r\nN\r\nY\r\nUNK\r\n",
        {"S", "A", "M", "P", "L", "E", "Enter", "3", "Enter", "3", "Enter", "N", "Enter", "Y", "Enter", "U", "N", "K",
         "Enter"}},
   });
@@ -131,7 +132,10 @@ TEST(TerminalKeyDecoder, EscAndTheSequencesItStarts) {
   expectKeys({
       {"Esc alone", "a\x1b|b", {"a", "Esc", "b"}},
       {"Esc at the end", "\x1b|", {"Esc"}},
-      {"Esc followed at once by a key: two keys", "\x1b" "3\r", {"Esc", "3", "Enter"}},
+      {"Esc followed at once by a key: two keys",
+       "\x1b"
+       "3\r",
+       {"Esc", "3", "Enter"}},
       {"Esc, then a blank", "\x1b x", {"Esc", " ", "x"}},
       {"Esc, then Enter (CR LF)", "\x1b\r\nx", {"Esc", "Enter", "x"}},
       {"Esc, then Ctrl+D", "\x1b\x04", {"Esc", "EOF"}},

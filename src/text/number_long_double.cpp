@@ -14,10 +14,14 @@ namespace skymarks {
 
 ExtendedParts extendedParts(Extended value) {
   switch (std::fpclassify(value)) {
-    case FP_ZERO: return {ExtendedKind::zero, std::signbit(value), 0, 0};
-    case FP_INFINITE: return {ExtendedKind::infinite, std::signbit(value), 0, 0};
-    case FP_NAN: return {ExtendedKind::notANumber, std::signbit(value), 0, 0};
-    default: break;
+    case FP_ZERO:
+      return {ExtendedKind::zero, std::signbit(value), 0, 0};
+    case FP_INFINITE:
+      return {ExtendedKind::infinite, std::signbit(value), 0, 0};
+    case FP_NAN:
+      return {ExtendedKind::notANumber, std::signbit(value), 0, 0};
+    default:
+      break;
   }
   int exponent = 0;
   const Extended fraction = std::frexp(std::fabs(value), &exponent);  // in [0.5, 1)

@@ -104,8 +104,15 @@ constexpr int laneCount = 16;
 
 // The highest `count` bytes (0 to 8) of a word.
 constexpr std::uint64_t highByteMasks[9] = {
-    0, 0xFF00000000000000, 0xFFFF000000000000, 0xFFFFFF0000000000, 0xFFFFFFFF00000000,
-    0xFFFFFFFFFF000000, 0xFFFFFFFFFFFF0000, 0xFFFFFFFFFFFFFF00, 0xFFFFFFFFFFFFFFFF,
+    0,
+    0xFF00000000000000,
+    0xFFFF000000000000,
+    0xFFFFFF0000000000,
+    0xFFFFFFFF00000000,
+    0xFFFFFFFFFF000000,
+    0xFFFFFFFFFFFF0000,
+    0xFFFFFFFFFFFFFF00,
+    0xFFFFFFFFFFFFFFFF,
 };
 std::uint64_t highBytes(int count) { return highByteMasks[count]; }
 
@@ -124,7 +131,8 @@ std::uint32_t eightDigits(std::uint64_t values) {
   constexpr std::uint64_t pairs = 0x000000FF000000FF;
   values = values * 10 + (values >> 8);
   values = ((values & pairs) * (100 + (std::uint64_t{1000000} << 32)) +
-            ((values >> 16) & pairs) * (1 + (std::uint64_t{10000} << 32))) >> 32;
+            ((values >> 16) & pairs) * (1 + (std::uint64_t{10000} << 32))) >>
+           32;
   return static_cast<std::uint32_t>(values);
 }
 

@@ -29,16 +29,16 @@ constexpr T exactly(std::uint64_t significand, int exponent) {
 
 // 10^(8 x 2^j), j = 0..9, each the nearest extended value (ties to even).
 constexpr Extended bigPowers[10] = {
-    exactly<Extended>(0xBEBC200000000000, -37),   // 1e8
-    exactly<Extended>(0x8E1BC9BF04000000, -10),   // 1e16
-    exactly<Extended>(0x9DC5ADA82B70B59E, 43),    // 1e32
-    exactly<Extended>(0xC2781F49FFCFA6D5, 149),   // 1e64
-    exactly<Extended>(0x93BA47C980E98CE0, 362),   // 1e128
-    exactly<Extended>(0xAA7EEBFB9DF9DE8E, 787),   // 1e256
-    exactly<Extended>(0xE319A0AEA60E91C7, 1637),  // 1e512
-    exactly<Extended>(0xC976758681750C17, 3338),  // 1e1024
-    exactly<Extended>(0x9E8B3B5DC53D5DE5, 6740),  // 1e2048
-    exactly<Extended>(0xC46052028A20979B, 13543), // 1e4096
+    exactly<Extended>(0xBEBC200000000000, -37),    // 1e8
+    exactly<Extended>(0x8E1BC9BF04000000, -10),    // 1e16
+    exactly<Extended>(0x9DC5ADA82B70B59E, 43),     // 1e32
+    exactly<Extended>(0xC2781F49FFCFA6D5, 149),    // 1e64
+    exactly<Extended>(0x93BA47C980E98CE0, 362),    // 1e128
+    exactly<Extended>(0xAA7EEBFB9DF9DE8E, 787),    // 1e256
+    exactly<Extended>(0xE319A0AEA60E91C7, 1637),   // 1e512
+    exactly<Extended>(0xC976758681750C17, 3338),   // 1e1024
+    exactly<Extended>(0x9E8B3B5DC53D5DE5, 6740),   // 1e2048
+    exactly<Extended>(0xC46052028A20979B, 13543),  // 1e4096
 };
 
 constexpr Extended smallPowers[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
@@ -127,9 +127,9 @@ Extended parseNumberReference(TextView text) {
     ++i;
   }
 
-  std::uint64_t m = 0;          // the first 18 significant digits
-  int d = 0;                    // significant digits read
-  int p = 0;                    // significant digits before the point (negative: zeros after it)
+  std::uint64_t m = 0;  // the first 18 significant digits
+  int d = 0;            // significant digits read
+  int p = 0;            // significant digits before the point (negative: zeros after it)
   bool anyDigit = false;
   bool seenPoint = false;
   bool seenSignificant = false;

@@ -76,25 +76,53 @@ TEST(ParseNumber, LeadingBytes) {
   };
   for (const NumberCase& c : cases) expectStored(c);
   // A NUL byte is a byte like any other and ends the skipping.
-  EXPECT_EQ(storedNumber(Text("\0" "5", 2)).bits, zero);
+  EXPECT_EQ(storedNumber(Text("\0"
+                              "5",
+                              2))
+                .bits,
+            zero);
 }
 
 TEST(ParseNumber, NoNumberGivesZero) {
-  for (const char* text : {"", "   ", "abc", ".", "-", "+", "E5", "e5", "+-5", "-+5", "- 5", "..5", "-.", "+.E3", "&"}) {
+  for (const char* text :
+       {"", "   ", "abc", ".", "-", "+", "E5", "e5", "+-5", "-+5", "- 5", "..5", "-.", "+.E3", "&"}) {
     expectStored({text, zero});
   }
 }
 
 TEST(ParseNumber, DecimalForm) {
   const NumberCase cases[] = {
-      {"+5", 0x40A00000},    {".5", 0x3F000000},     {"5.", 0x40A00000},     {"-0.75", 0xBF400000},
-      {"-.75", 0xBF400000},  {"0.000", zero},        {"000", zero},          {"0.005", 0x3BA3D70A},
-      {"1 2", 0x3F800000},   {"12AB", 0x41400000},   {"1.2.3", 0x3F99999A},  {"1E3", 0x447A0000},
-      {"2.5d-1", 0x3E800000}, {"1E", 0x3F800000},    {"1E+", 0x3F800000},    {"1E-", 0x3F800000},
-      {"1e2", 0x42C80000},   {"1D2", 0x42C80000},    {"1d+2", 0x42C80000},   {"1.E2", 0x42C80000},
-      {".1E3", 0x42C80000},  {"1 E2", 0x3F800000},   {"1E 2", 0x3F800000},   {"1E2.5", 0x42C80000},
-      {"1E0002", 0x42C80000}, {"100E-2", 0x3F800000}, {"0.0001E4", 0x3F800000}, {"1x", 0x3F800000},
-      {"32767", 0x46FFFE00}, {"-32768", 0xC7000000}, {"12345678901234567899", 0x5F2B54AA},
+      {"+5", 0x40A00000},
+      {".5", 0x3F000000},
+      {"5.", 0x40A00000},
+      {"-0.75", 0xBF400000},
+      {"-.75", 0xBF400000},
+      {"0.000", zero},
+      {"000", zero},
+      {"0.005", 0x3BA3D70A},
+      {"1 2", 0x3F800000},
+      {"12AB", 0x41400000},
+      {"1.2.3", 0x3F99999A},
+      {"1E3", 0x447A0000},
+      {"2.5d-1", 0x3E800000},
+      {"1E", 0x3F800000},
+      {"1E+", 0x3F800000},
+      {"1E-", 0x3F800000},
+      {"1e2", 0x42C80000},
+      {"1D2", 0x42C80000},
+      {"1d+2", 0x42C80000},
+      {"1.E2", 0x42C80000},
+      {".1E3", 0x42C80000},
+      {"1 E2", 0x3F800000},
+      {"1E 2", 0x3F800000},
+      {"1E2.5", 0x42C80000},
+      {"1E0002", 0x42C80000},
+      {"100E-2", 0x3F800000},
+      {"0.0001E4", 0x3F800000},
+      {"1x", 0x3F800000},
+      {"32767", 0x46FFFE00},
+      {"-32768", 0xC7000000},
+      {"12345678901234567899", 0x5F2B54AA},
   };
   for (const NumberCase& c : cases) expectStored(c);
 }
@@ -123,7 +151,7 @@ TEST(ParseNumber, RangeLimits) {
       {"-1E5000", 0xFF000000},
       {"1E4932", twoTo127},  // E10 = 4933
       {"1E+4933", twoTo127},
-      {"0.1E4933", twoTo127},  // E10 = 4933
+      {"0.1E4933", twoTo127},               // E10 = 4933
       {"0.01E4933", 0, failure::overflow},  // E10 = 4932
       {"1E-5000", zero},
       {"1E-50", zero},
@@ -138,13 +166,34 @@ TEST(ParseNumber, RangeLimits) {
 
 TEST(ParseNumber, RadixForm) {
   const NumberCase cases[] = {
-      {"&H1F", 0x41F80000},  {"&h1f", 0x41F80000}, {"&HFFFF", 0xBF800000}, {"&H8000", 0xC7000000},
-      {"&H7FFF", 0x46FFFE00}, {"&O17", 0x41700000}, {"&Q17", 0x41700000},  {"&17", 0x41700000},
-      {"&o17", 0x41700000},  {"&B101", 0x40A00000}, {"&b101", 0x40A00000}, {"&B102", 0x40000000},
-      {"&19", 0x3F800000},   {"&H1G", 0x3F800000},  {"&H10000", zero},     {"&H", zero},
-      {"&HZ", zero},         {"&", zero},           {"-&H10", zero},       {"+&H10", zero},
-      {"  &H3", 0x40400000}, {"&H00000003", 0x40400000}, {"&O177777", 0xBF800000}, {"&O200000", zero},
-      {"&HFFFFF", zero},     {"&H 3", zero},        {"&8", zero},          {"&X1", zero},
+      {"&H1F", 0x41F80000},
+      {"&h1f", 0x41F80000},
+      {"&HFFFF", 0xBF800000},
+      {"&H8000", 0xC7000000},
+      {"&H7FFF", 0x46FFFE00},
+      {"&O17", 0x41700000},
+      {"&Q17", 0x41700000},
+      {"&17", 0x41700000},
+      {"&o17", 0x41700000},
+      {"&B101", 0x40A00000},
+      {"&b101", 0x40A00000},
+      {"&B102", 0x40000000},
+      {"&19", 0x3F800000},
+      {"&H1G", 0x3F800000},
+      {"&H10000", zero},
+      {"&H", zero},
+      {"&HZ", zero},
+      {"&", zero},
+      {"-&H10", zero},
+      {"+&H10", zero},
+      {"  &H3", 0x40400000},
+      {"&H00000003", 0x40400000},
+      {"&O177777", 0xBF800000},
+      {"&O200000", zero},
+      {"&HFFFFF", zero},
+      {"&H 3", zero},
+      {"&8", zero},
+      {"&X1", zero},
   };
   for (const NumberCase& c : cases) expectStored(c);
 }
@@ -160,10 +209,9 @@ TEST(ParseNumber, QuickReadingMatchesTheRulesBitForBit) {
     const ExtendedParts rules = extendedParts(parseNumberReference(text));
     const bool same = quick.kind == rules.kind && quick.negative == rules.negative &&
                       quick.significand == rules.significand && quick.exponent == rules.exponent;
-    EXPECT_TRUE(same) << shown(text) << std::hex << ": 0x" << quick.significand << " 2^" << std::dec
-                      << quick.exponent << (quick.negative ? " negative" : "") << ", the rules 0x" << std::hex
-                      << rules.significand << " 2^" << std::dec << rules.exponent
-                      << (rules.negative ? " negative" : "");
+    EXPECT_TRUE(same) << shown(text) << std::hex << ": 0x" << quick.significand << " 2^" << std::dec << quick.exponent
+                      << (quick.negative ? " negative" : "") << ", the rules 0x" << std::hex << rules.significand
+                      << " 2^" << std::dec << rules.exponent << (rules.negative ? " negative" : "");
     return same;
   };
   static constexpr char bytes[] = {' ', '\t', '\n', '\r', '+', '-', '.', '0', '1', '5', '9', 'E', 'd', '&', 'H', 'x'};
@@ -307,7 +355,8 @@ TEST(ToSingle, RoundsToNearestEven) {
           EXPECT_EQ(f.number, c.failure) << c.what;
         }
       } else {
-        EXPECT_EQ(bitsOf(toSingle(value)), c.bits | (negative ? 0x80000000U : 0U)) << c.what << " negative " << negative;
+        EXPECT_EQ(bitsOf(toSingle(value)), c.bits | (negative ? 0x80000000U : 0U))
+            << c.what << " negative " << negative;
       }
     }
   }

@@ -248,7 +248,7 @@ float softToSingle(const SoftExtended& value) {
   // A normal value has all 24 bits here (a subnormal one rounded up to the
   // smallest normal value has them too).
   return bitCast<float>(sign | static_cast<std::uint32_t>(exponentOfTop + 127) << 23 |
-                              (static_cast<std::uint32_t>(kept) & 0x7FFFFFU));
+                        (static_cast<std::uint32_t>(kept) & 0x7FFFFFU));
 }
 
 std::int16_t softToWholeNumber(const SoftExtended& value) {
@@ -257,7 +257,7 @@ std::int16_t softToWholeNumber(const SoftExtended& value) {
   }
   if (value.kind == ExtendedKind::zero) return 0;
   if (value.exponent > -48) throw Failure(failure::overflow);  // at least 2^16
-  const int drop = -value.exponent;  // 48 or more
+  const int drop = -value.exponent;                            // 48 or more
   std::uint64_t whole = drop >= 64 ? 0 : value.significand >> drop;
   const bool half = drop <= 64 && ((value.significand >> (drop - 1)) & 1) != 0;
   const bool rest = drop - 1 >= 64 ? value.significand != 0 : (value.significand << (65 - drop)) != 0;

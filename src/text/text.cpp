@@ -36,14 +36,22 @@ namespace {
 unsigned char upperByte(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
   switch (c) {
-    case 0x84: return 0x8E;  // a with diaeresis
-    case 0x94: return 0x99;  // o with diaeresis
-    case 0x81: return 0x9A;  // u with diaeresis
-    case 0x82: return 0x90;  // e with acute accent
-    case 0xA4: return 0xA5;  // n with tilde
-    case 0x86: return 0x8F;  // a with ring
-    case 0x87: return 0x80;  // c with cedilla
-    default: return c;
+    case 0x84:
+      return 0x8E;  // a with diaeresis
+    case 0x94:
+      return 0x99;  // o with diaeresis
+    case 0x81:
+      return 0x9A;  // u with diaeresis
+    case 0x82:
+      return 0x90;  // e with acute accent
+    case 0xA4:
+      return 0xA5;  // n with tilde
+    case 0x86:
+      return 0x8F;  // a with ring
+    case 0x87:
+      return 0x80;  // c with cedilla
+    default:
+      return c;
   }
 }
 }  // namespace

@@ -51,7 +51,10 @@ TEST(SliceText, RaisesFiveOnBadColumns) {
 }
 
 TEST(SliceText, KeepsEveryByteValue) {
-  const Text text("a\0\xFF\r\n\x1A" "b", 7);
+  const Text text(
+      "a\0\xFF\r\n\x1A"
+      "b",
+      7);
   EXPECT_EQ(sliceText(text, 2, 5), Text("\0\xFF\r\n\x1A", 5));
 }
 
@@ -62,10 +65,18 @@ TEST(OverlayText, WritesInPlaceAndNeverChangesTheLength) {
     const char* replacement;
     const char* expected;
   } cases[] = {
-      {"ABCDEF", 2, 3, "xyz12", "AxyzEF"}, {"ABCDEF", 5, 3, "xyz", "ABCDxy"}, {"ABCDEF", 6, 3, "xyz", "ABCDEx"},
-      {"ABCDEF", 7, 3, "xyz", "ABCDEF"},   {"ABCDEF", 60, 3, "xyz", "ABCDEF"}, {"ABCDEF", 2, 12, "xy", "AxyDEF"},
-      {"ABCDEF", 2, 0, "xyz", "ABCDEF"},   {"ABCDEF", 1, 6, "", "ABCDEF"},     {"ABCDEF", 1, 32767, "123456789", "123456"},
-      {"", 1, 3, "xyz", ""},               {"", 1, 0, "", ""},                 {"ABCDEF", 32767, 32767, "xyz", "ABCDEF"},
+      {"ABCDEF", 2, 3, "xyz12", "AxyzEF"},
+      {"ABCDEF", 5, 3, "xyz", "ABCDxy"},
+      {"ABCDEF", 6, 3, "xyz", "ABCDEx"},
+      {"ABCDEF", 7, 3, "xyz", "ABCDEF"},
+      {"ABCDEF", 60, 3, "xyz", "ABCDEF"},
+      {"ABCDEF", 2, 12, "xy", "AxyDEF"},
+      {"ABCDEF", 2, 0, "xyz", "ABCDEF"},
+      {"ABCDEF", 1, 6, "", "ABCDEF"},
+      {"ABCDEF", 1, 32767, "123456789", "123456"},
+      {"", 1, 3, "xyz", ""},
+      {"", 1, 0, "", ""},
+      {"ABCDEF", 32767, 32767, "xyz", "ABCDEF"},
   };
   for (const Case& c : cases) {
     Text target = c.target;
@@ -141,8 +152,13 @@ TEST(TextEquals, ComparesBytesExactly) {
     Text left, right;
     bool equal;
   } cases[] = {
-      {"Y", "y", false}, {"AB", "AB ", false}, {"", "", true},   {"", " ", false},
-      {"AB", "AB", true}, {"AB", "BA", false}, {Text("a\0b", 3), Text("a\0c", 3), false},
+      {"Y", "y", false},
+      {"AB", "AB ", false},
+      {"", "", true},
+      {"", " ", false},
+      {"AB", "AB", true},
+      {"AB", "BA", false},
+      {Text("a\0b", 3), Text("a\0c", 3), false},
       {Text("a\0", 2), "a", false},
   };
   for (const Case& c : cases) {
@@ -165,9 +181,15 @@ TEST(JoinText, JoinsUpToTheLengthLimit) {
     int left, right;
     int failure;
   } cases[] = {
-      {32750, 0, 0}, {0, 32750, 0}, {16375, 16375, 0}, {32749, 1, 0},
-      {32751, 0, failure::textTooLong}, {32750, 1, failure::textTooLong}, {1, 32750, failure::textTooLong},
-      {16375, 16376, failure::textTooLong}, {32750, 32750, failure::textTooLong},
+      {32750, 0, 0},
+      {0, 32750, 0},
+      {16375, 16375, 0},
+      {32749, 1, 0},
+      {32751, 0, failure::textTooLong},
+      {32750, 1, failure::textTooLong},
+      {1, 32750, failure::textTooLong},
+      {16375, 16376, failure::textTooLong},
+      {32750, 32750, failure::textTooLong},
   };
   for (const Case& c : cases) {
     const Text left(static_cast<size_t>(c.left), 'L');

@@ -276,7 +276,8 @@ int ScriptedConsole::tones() const {
 }
 
 size_t ScriptedConsole::typedLeft() const {
-  return static_cast<size_t>(std::count(keyboard.piped.begin() + static_cast<long>(keyboard.pipedRead), keyboard.piped.end(), '\n'));
+  return static_cast<size_t>(std::count(keyboard.piped.begin() + static_cast<long>(keyboard.pipedRead),
+                                        keyboard.piped.end(), '\n'));
 }
 
 }  // namespace skymarks

@@ -26,10 +26,10 @@ class ScriptedFileSystem final : public FileSystem {
  public:
   struct File {
     std::string content;
-    bool ordinary = true;        // false: a directory, a FIFO, a device
+    bool ordinary = true;  // false: a directory, a FIFO, a device
     bool writable = true;
     bool takenByAnotherRun = false;
-    int identity = 0;            // 0: its own; files with one number are one file
+    int identity = 0;  // 0: its own; files with one number are one file
   };
 
   std::map<std::string, File> files;
@@ -59,12 +59,12 @@ class ScriptedFileSystem final : public FileSystem {
 class ScriptedKeyboard final : public Keyboard {
  public:
   bool terminal = false;
-  bool utf8 = false;           // the answers are UTF-8 (as Windows makes them)
-  std::string piped;           // the answers as piped bytes
+  bool utf8 = false;  // the answers are UTF-8 (as Windows makes them)
+  std::string piped;  // the answers as piped bytes
   size_t pipedRead = 0;
-  std::deque<Key> keys;        // the keys typed; running out is the end of input
-  std::optional<size_t> breakAfterKeys;  // a break comes when this many keys are read
-  std::optional<size_t> breakAfterBytes; // ... or this many piped bytes
+  std::deque<Key> keys;                   // the keys typed; running out is the end of input
+  std::optional<size_t> breakAfterKeys;   // a break comes when this many keys are read
+  std::optional<size_t> breakAfterBytes;  // ... or this many piped bytes
   bool breakNow = false;
   std::vector<KeyboardMode> modes;
 
@@ -98,10 +98,10 @@ class ScriptedScreen final : public Screen {
   bool terminal = false;
   bool utf8 = false;  // the text is UTF-8: a well-formed sequence is one cell
   int columns = 80;
-  std::string transcript;   // every byte written, cursor moves as "<UP n COL c>"
+  std::string transcript;  // every byte written, cursor moves as "<UP n COL c>"
   std::vector<std::string> rows{std::string()};
-  int row = 0;              // 0-based
-  int column = 1;           // 1-based
+  int row = 0;     // 0-based
+  int column = 1;  // 1-based
   bool pendingWrap = false;
   std::optional<size_t> failAfterBytes;  // writes fail once this many bytes are taken
   int writes = 0;

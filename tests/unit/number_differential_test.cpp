@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "failure.h"
+#include "splitmix.h"
 #include "text/bit_cast.h"
 #include "text/number.h"
-#include "splitmix.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SKYMARKS_TEST_SANITIZED 1
@@ -188,17 +188,17 @@ Big powerOfTenExactly(int m) {
 // even, with gradual underflow.
 
 struct Format {
-  int precision;          // significand bits
-  int smallestExponent;   // exponent of the least subnormal step
-  int overflowExponent;   // values from 2^overflowExponent on are too large
+  int precision;         // significand bits
+  int smallestExponent;  // exponent of the least subnormal step
+  int overflowExponent;  // values from 2^overflowExponent on are too large
 };
 constexpr Format extendedFormat{64, -16445, 16384};
 constexpr Format singleFormat{24, -149, 128};
 
 // Counts of what the run met, shown at the end.
 struct Seen {
-  long texts = 0, decimalChecks = 0, radix = 0, zero = 0, scaleTooLarge = 0, extendedSubnormal = 0,
-       extendedTies = 0, singleTies = 0, singleSubnormal = 0, singleOverflow = 0, huge = 0, truncated = 0;
+  long texts = 0, decimalChecks = 0, radix = 0, zero = 0, scaleTooLarge = 0, extendedSubnormal = 0, extendedTies = 0,
+       singleTies = 0, singleSubnormal = 0, singleOverflow = 0, huge = 0, truncated = 0;
 };
 Seen seen;
 
@@ -254,12 +254,15 @@ bool isSubnormal(const Rounded& r, const Format& f) {
 // The reference conversion.
 
 ExtendedParts referenceProduct(const ExtendedParts& a, const ExtendedParts& b) {
-  if (a.kind == ExtendedKind::infinite || b.kind == ExtendedKind::infinite) return {ExtendedKind::infinite, false, 0, 0};
+  if (a.kind == ExtendedKind::infinite || b.kind == ExtendedKind::infinite)
+    return {ExtendedKind::infinite, false, 0, 0};
   return partsOf(false, roundRatio(multiply(bigOf(a.significand), bigOf(b.significand)), bigOf(1),
                                    a.exponent + b.exponent, extendedFormat));
 }
 
-ExtendedParts exactlyParts(std::uint64_t v) { return partsOf(false, roundRatio(bigOf(v), bigOf(1), 0, extendedFormat)); }
+ExtendedParts exactlyParts(std::uint64_t v) {
+  return partsOf(false, roundRatio(bigOf(v), bigOf(1), 0, extendedFormat));
+}
 
 // 10^(8 x 2^j), j = 0..9, rounded from the exact integers.
 const std::vector<ExtendedParts>& tableOfPowers() {
@@ -315,10 +318,25 @@ Reading readText(const std::string& t) {
     int base = 8;
     if (i < t.size()) {
       switch (t[i]) {
-        case 'H': case 'h': base = 16; ++i; break;
-        case 'O': case 'o': case 'Q': case 'q': base = 8; ++i; break;
-        case 'B': case 'b': base = 2; ++i; break;
-        default: break;
+        case 'H':
+        case 'h':
+          base = 16;
+          ++i;
+          break;
+        case 'O':
+        case 'o':
+        case 'Q':
+        case 'q':
+          base = 8;
+          ++i;
+          break;
+        case 'B':
+        case 'b':
+          base = 2;
+          ++i;
+          break;
+        default:
+          break;
       }
     }
     const std::string digits = "0123456789ABCDEF";
@@ -395,9 +413,10 @@ Reference reference(const std::string& text) {
   if (reading.radix) {
     ++seen.radix;
     const int v = reading.radixValue;
-    out.value = v == 0 ? ExtendedParts{ExtendedKind::zero, false, 0, 0}
-                       : partsOf(v < 0, roundRatio(bigOf(static_cast<std::uint64_t>(std::abs(v))), bigOf(1), 0,
-                                                   extendedFormat));
+    out.value =
+        v == 0
+            ? ExtendedParts{ExtendedKind::zero, false, 0, 0}
+            : partsOf(v < 0, roundRatio(bigOf(static_cast<std::uint64_t>(std::abs(v))), bigOf(1), 0, extendedFormat));
   } else if (reading.significant.empty()) {
     out.value = {ExtendedKind::zero, reading.negative, 0, 0};
   } else {
@@ -589,9 +608,27 @@ TEST(NumberDifferential, GeneratedTexts) {
   // Texts at the ends of the extended range first: what reaches the
   // extended subnormal values is rare among random texts.
   static const char* const fixed[] = {
-      "1E-4932", "2E-4932", "3E-4932", "4E-4932", "-1E-4932", "0.001E-4929", "1.E-4932", "3.3621E-4932", "12E-4933",
-      "1E-4933", "1E4931", "9.99999999999999999999E4931", "1E4932", "0.1E4933", "1E-50", "1.4E-45", "0.7E-45",
-      "0.70064923216240853546E-45", "3.4028235677973366E+38", "3.4028235677973367E+38", "340282356779733661637539395458142568448",
+      "1E-4932",
+      "2E-4932",
+      "3E-4932",
+      "4E-4932",
+      "-1E-4932",
+      "0.001E-4929",
+      "1.E-4932",
+      "3.3621E-4932",
+      "12E-4933",
+      "1E-4933",
+      "1E4931",
+      "9.99999999999999999999E4931",
+      "1E4932",
+      "0.1E4933",
+      "1E-50",
+      "1.4E-45",
+      "0.7E-45",
+      "0.70064923216240853546E-45",
+      "3.4028235677973366E+38",
+      "3.4028235677973367E+38",
+      "340282356779733661637539395458142568448",
   };
   for (long n = 0; n < textCount && failures < 20; ++n) {
     const std::string text = n < static_cast<long>(std::size(fixed)) ? fixed[n] : generatedText(rnd);
@@ -637,12 +674,11 @@ TEST(NumberDifferential, GeneratedTexts) {
     }
     if (!ok) ++failures;
   }
-  std::cout << "texts " << seen.texts << ", correctly rounded checks " << seen.decimalChecks << ", radix "
-            << seen.radix << ", zero " << seen.zero << ", 10^|k| beyond range " << seen.scaleTooLarge
-            << ", extended subnormal " << seen.extendedSubnormal << ", extended ties " << seen.extendedTies
-            << ", truncated to 18 digits " << seen.truncated << ", 2^127 " << seen.huge << ", single ties "
-            << seen.singleTies << ", single subnormal " << seen.singleSubnormal << ", single overflow "
-            << seen.singleOverflow << "\n";
+  std::cout << "texts " << seen.texts << ", correctly rounded checks " << seen.decimalChecks << ", radix " << seen.radix
+            << ", zero " << seen.zero << ", 10^|k| beyond range " << seen.scaleTooLarge << ", extended subnormal "
+            << seen.extendedSubnormal << ", extended ties " << seen.extendedTies << ", truncated to 18 digits "
+            << seen.truncated << ", 2^127 " << seen.huge << ", single ties " << seen.singleTies << ", single subnormal "
+            << seen.singleSubnormal << ", single overflow " << seen.singleOverflow << "\n";
 }
 
 }  // namespace

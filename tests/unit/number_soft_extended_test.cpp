@@ -14,9 +14,9 @@
 #include <string>
 
 #include "failure.h"
+#include "splitmix.h"
 #include "text/bit_cast.h"
 #include "text/number.h"
-#include "splitmix.h"
 
 namespace skymarks {
 namespace {
@@ -36,14 +36,22 @@ Pair pairOf(bool negative, std::uint64_t significand, int exponent) {
 
 Pair randomPair(Random& rnd) {
   std::uint64_t significand = rnd.next() | std::uint64_t{1} << 63;
-  if (rnd.chance(4)) significand &= ~std::uint64_t{0} << rnd.between(1, 63);  // few bits
+  if (rnd.chance(4)) significand &= ~std::uint64_t{0} << rnd.between(1, 63);                     // few bits
   if (rnd.chance(8)) significand = ~std::uint64_t{0} >> rnd.between(0, 1) << rnd.between(0, 1);  // many ones
   int exponent;
   switch (rnd.between(0, 5)) {
-    case 0: exponent = rnd.between(-16445 - 63, -16300); break;  // subnormal and small
-    case 1: exponent = rnd.between(16200, 16320); break;         // near the top
-    case 2: exponent = rnd.between(-16445, 16320); break;
-    default: exponent = rnd.between(-230, 100); break;  // the 32-bit range
+    case 0:
+      exponent = rnd.between(-16445 - 63, -16300);
+      break;  // subnormal and small
+    case 1:
+      exponent = rnd.between(16200, 16320);
+      break;  // near the top
+    case 2:
+      exponent = rnd.between(-16445, 16320);
+      break;
+    default:
+      exponent = rnd.between(-230, 100);
+      break;  // the 32-bit range
   }
   if (rnd.chance(30)) return {SoftExtended(0), 0.0L};
   return pairOf(rnd.chance(2), significand, exponent);

@@ -142,23 +142,23 @@ bool foundIgnored(int signal) {
 
 // The signals whose default action ends the program, SIGINT (the break),
 // SIGPIPE and SIGXFSZ (ignored) and SIGKILL (not to be caught) apart.
-constexpr int endingSignals[] = {SIGHUP,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,
-                                 SIGUSR1, SIGSEGV, SIGUSR2,   SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM,
-                                 SIGPROF, SIGSYS,
+constexpr int endingSignals[] = {
+    SIGHUP,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1,
+    SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
 #ifdef SIGSTKFLT
-                                 SIGSTKFLT,
+    SIGSTKFLT,
 #endif
 #ifdef SIGPOLL
-                                 SIGPOLL,
+    SIGPOLL,
 #endif
 #ifdef SIGPWR
-                                 SIGPWR,
+    SIGPWR,
 #endif
 #ifdef SIGEMT
-                                 SIGEMT,
+    SIGEMT,
 #endif
 #ifdef SIGLOST
-                                 SIGLOST,
+    SIGLOST,
 #endif
 };
 

@@ -8,7 +8,7 @@
 
 extern "C" {
 // web/page_library.js: the worker's side.
-int skymarks_open_source();                      // 0, or -1 when the file cannot be read
+int skymarks_open_source();                       // 0, or -1 when the file cannot be read
 int skymarks_read_block(char* buffer, int size);  // bytes read, 0 at the end, -1 on failure
 void skymarks_write_bytes(const char* bytes, int size);
 }
@@ -67,9 +67,7 @@ class PageFileSystem final : public FileSystem {
     if (skymarks_open_source() != 0) throw Failure(failure::fileAccess);
     return std::make_unique<PageInputFile>();
   }
-  std::unique_ptr<OutputFile> openForWriting(const std::string&) override {
-    return std::make_unique<PageOutputFile>();
-  }
+  std::unique_ptr<OutputFile> openForWriting(const std::string&) override { return std::make_unique<PageOutputFile>(); }
   std::string_view folderSeparators() const override { return "/"; }
 };
 

@@ -132,7 +132,8 @@ Key characterKey(char32_t character) {
 // What a key-down event asks of the line editor; none for a key that gives
 // no character (Shift, F1, the other arrows, ...).
 Key keyOf(const KEY_EVENT_RECORD& event) {
-  constexpr DWORD modifiers = SHIFT_PRESSED | LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED | LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
+  constexpr DWORD modifiers =
+      SHIFT_PRESSED | LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED | LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
   switch (event.wVirtualKeyCode) {
     case VK_BACK:
       return Key{KeyKind::eraseLast, 0};
@@ -333,7 +334,6 @@ class WindowsKeyboard final : public Keyboard, private ModeSteps {
   // The console's owner takes the steps between modes.
   bool enter(KeyboardMode mode) override { return consoleEnter(handle_, mode); }
   void leave() override { consoleLeave(); }
-
 
   HANDLE handle_;
   bool isConsole_;

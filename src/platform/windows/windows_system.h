@@ -65,5 +65,4 @@ HANDLE breakEvent();
 /// (STATUS_CONTROL_C_EXIT).
 Signals& windowsSignals();
 
-
 }  // namespace skymarks
