@@ -464,9 +464,17 @@ class StopWithoutJobControl(TerminalTestCase):
                 self.answer(pane, "", FIELD_PROMPT)
                 self.expect_screen(pane, BANNER + [NAME_PROMPT + "mycat", FIELD_PROMPT.rstrip()])
                 pane.keys("C-c")
-                # Under script, its own shell outlives the break and ends as usual.
-                self.expect_ending(pane, BREAK_STATUS if where == "sh" else "rc=0")
-                if where == "script":
+                if where == "sh":
+                    self.expect_ending(pane, BREAK_STATUS)
+                else:
+                    # The break goes to the foreground group of script's
+                    # terminal, where script itself stands beside its shell:
+                    # run by root, script ends as usual; run by another user
+                    # it ends by the SIGINT it was sent. Either way the shell
+                    # inside outlives the break, and the program ended by it.
+                    pane.wait_for_end()
+                    self.assertIn(pane.status(), ("rc=0", BREAK_STATUS))
+                    self.assertTrue(pane.settings_kept(), "the terminal's settings changed")
                     self.expect_inner_ending(BREAK_STATUS)
 
     def test_script_ends_its_input_with_ctrl_d(self):
