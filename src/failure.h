@@ -5,6 +5,7 @@
 #pragma once
 
 #include <exception>
+#include <new>
 
 namespace skymarks {
 
@@ -46,5 +47,19 @@ struct Failure : std::exception {
   explicit Failure(int n) : number(n) {}
   const char* what() const noexcept override { return "skymarks failure"; }
 };
+
+/// The number of whatever was raised: a Failure's own, out of memory for
+/// std::bad_alloc, unexpected for anything else.
+inline int failureNumberOf(const std::exception_ptr& raised) {
+  try {
+    std::rethrow_exception(raised);
+  } catch (const Failure& f) {
+    return f.number;
+  } catch (const std::bad_alloc&) {
+    return failure::outOfMemory;
+  } catch (...) {
+    return failure::unexpected;
+  }
+}
 
 }  // namespace skymarks

@@ -39,9 +39,19 @@ void openSourceCatalog(FileSystem& files, SourceCatalog& source, TextView typedN
   startLineReader(source.reader, *source.file, blockSize);
 }
 
+namespace {
+
+// A path used as given names a file only when it is not empty and holds no
+// NUL (the system would take it up to the NUL, another file).
+void checkGivenPath(TextView path) {
+  if (path.empty()) throw Failure(failure::fileNotFound);
+  if (path.find('\0') != TextView::npos) throw Failure(failure::badFileName);
+}
+
+}  // namespace
+
 void openSourceCatalogAt(FileSystem& files, SourceCatalog& source, TextView path, size_t blockSize) {
-  if (path.empty() || path.find('\0') != TextView::npos)
-    throw Failure(path.empty() ? failure::fileNotFound : failure::badFileName);
+  checkGivenPath(path);
   source.file = files.openForReading(Text(path));
   startLineReader(source.reader, *source.file, blockSize);
 }
@@ -52,8 +62,7 @@ void openStandardSourceCatalog(FileSystem& files, SourceCatalog& source, size_t 
 }
 
 void openOutputCatalog(FileSystem& files, OutputCatalog& output, const SourceCatalog& source, TextView name) {
-  if (name.empty() || name.find('\0') != TextView::npos)
-    throw Failure(name.empty() ? failure::fileNotFound : failure::badFileName);
+  checkGivenPath(name);
   std::unique_ptr<OutputFile> file = files.openForWriting(Text(name));
   // Emptying it now would destroy the catalog being read.
   if (source.file && file->identity() == source.file->identity()) throw Failure(failure::fileAccess);
@@ -77,13 +86,20 @@ void gatherLines(OutputCatalog& output, size_t blockBytes) {
 void flushCatalog(OutputCatalog& output) {
   if (!output.file) throw Failure(failure::fileNotOpen);
   if (output.gathered.empty()) return;
-  output.file->writeBlock(output.gathered);
+  try {
+    output.file->writeBlock(output.gathered);
+  } catch (...) {
+    output.gathered.clear();
+    throw;
+  }
   output.gathered.clear();
 }
 
 bool linesEndInLineFeed(const SourceCatalog& source) { return source.reader.lineFeedEnds; }
 
 bool beginsWithByteOrderMark(const SourceCatalog& source) { return source.reader.byteOrderMark; }
+
+bool endsAtMark(const SourceCatalog& source) { return source.reader.position < source.reader.filled; }
 
 bool sourceAtEnd(SourceCatalog& source) {
   if (!source.file) throw Failure(failure::fileNotOpen);
@@ -158,6 +174,17 @@ void closeCatalog(OutputCatalog& output) {
   const std::unique_ptr<OutputFile> file = std::move(output.file);
   file->close();
   if (failed) std::rethrow_exception(failed);
+}
+
+void closeCatalogsQuietly(SourceCatalog& source, OutputCatalog& output) {
+  try {
+    closeCatalog(source);
+  } catch (...) {
+  }
+  try {
+    closeCatalog(output);
+  } catch (...) {
+  }
 }
 
 }  // namespace skymarks

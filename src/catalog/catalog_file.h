@@ -68,7 +68,8 @@ void openStandardOutputCatalog(FileSystem& files, OutputCatalog& output, const S
 /// From now on the lines go to the system in blocks of about `blockBytes`.
 void gatherLines(OutputCatalog& output, size_t blockBytes = gatheredBlockSize);
 
-/// Hands the lines gathered so far to the system.
+/// Hands the lines gathered so far to the system, once: a block whose write
+/// fails is dropped, never handed over again (at the close, say).
 void flushCatalog(OutputCatalog& output);
 
 /// Whether every LF ends a line of the source (its first 65,536 bytes hold an
@@ -77,6 +78,10 @@ void flushCatalog(OutputCatalog& output);
 /// when it is closed.
 bool linesEndInLineFeed(const SourceCatalog& source);
 bool beginsWithByteOrderMark(const SourceCatalog& source);
+
+/// True, once sourceAtEnd has said so, when the lines ended at a Ctrl-Z
+/// rather than at the source's last byte.
+bool endsAtMark(const SourceCatalog& source);
 
 /// True when no byte is left in the source or the next byte is Ctrl-Z.
 bool sourceAtEnd(SourceCatalog& source);
@@ -114,5 +119,9 @@ void writeCatalogLine(OutputCatalog& output, TextView line);
 /// even when that write fails.
 void closeCatalog(SourceCatalog& source);
 void closeCatalog(OutputCatalog& output);
+
+/// Closes both, the source first, ignoring their failures: for a run that has
+/// failed already.
+void closeCatalogsQuietly(SourceCatalog& source, OutputCatalog& output);
 
 }  // namespace skymarks

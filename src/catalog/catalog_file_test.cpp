@@ -140,6 +140,31 @@ TEST(CatalogFile, NewVnxBeginsWithTheMarkOfTheCatalogRead) {
   }
 }
 
+// Gathered lines go to the system once: a block whose write failed is not
+// handed over again when the file is closed after the failure.
+TEST(CatalogFile, AGatheredBlockIsHandedOverOnce) {
+  for (const bool failFirst : {false, true}) {
+    ScriptedFileSystem files;
+    files.files["MYCAT.VNX"].content = "ab\r\ncd\r\n";
+    if (failFirst) files.writeFailsAtLine = 1;
+    SourceCatalog source;
+    OutputCatalog output;
+    openSourceCatalog(files, source, "mycat");
+    openOutputCatalog(files, output, source);
+    gatherLines(output, 4);  // the first line fills a block
+    int failed = 0;
+    try {
+      writeCatalogLine(output, "ab");
+    } catch (const Failure& f) {
+      failed = f.number;
+    }
+    closeCatalogsQuietly(source, output);
+    EXPECT_EQ(failed, failFirst ? failure::fileIo : 0);
+    EXPECT_EQ(files.files["NEW.VNX"].content, failFirst ? "" : "ab\r\n") << failFirst;
+    EXPECT_EQ(files.linesWritten, 1) << failFirst;
+  }
+}
+
 // A file dropped on a terminal is pasted as its path with its ".VNX", within
 // quotes on many: the path opens when no NAME.VNX of that name exists, and a
 // NAME.VNX that does is opened first.

@@ -214,7 +214,6 @@ CommandLine parseCommandLine(const std::vector<Text>& arguments) {
     line.usageError = *reading.error;
     return line;
   }
-  line.equinox = line.request.options.equinox;
   if (reading.answerOptions) {
     line.action = ProgramAction::optionsRun;
     line.request.catalog = *line.catalog;

@@ -33,11 +33,10 @@ enum class ProgramAction {
 
 struct CommandLine {
   ProgramAction action = ProgramAction::dialog;
-  Equinox equinox;              // the dialog's equinox (the options' run's is in request)
   std::optional<Text> catalog;  // the dialog's catalog, when one was given
-  OptionsRunRequest request;
-  bool summary = false;  // --summary
-  Text usageError;       // one line with its end, for the standard error
+  OptionsRunRequest request;    // the options' run's; the equinox in its options is the dialog's too
+  bool summary = false;         // --summary
+  Text usageError;              // one line with its end, for the standard error
 };
 
 /// Reads `arguments` (the program's name left out), byte strings as the

@@ -165,7 +165,7 @@ TEST(CommandLine, TheEquinoxOfARun) {
   for (const auto& c : cases) {
     const CommandLine got = parse(c.arguments);
     EXPECT_EQ(got.action, ProgramAction::dialog) << got.usageError;
-    EXPECT_EQ(got.equinox.name, c.equinox) << shown(c.arguments);
+    EXPECT_EQ(got.request.options.equinox.name, c.equinox) << shown(c.arguments);
   }
 }
 

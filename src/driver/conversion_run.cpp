@@ -58,16 +58,7 @@ void closeAllFiles(Run& run) {
 }
 
 // Closes whatever is still open, ignoring failures: the run is over anyway.
-void closeQuietly(Run& run) {
-  try {
-    closeCatalog(run.source);
-  } catch (...) {
-  }
-  try {
-    closeCatalog(run.output);
-  } catch (...) {
-  }
-}
+void closeQuietly(Run& run) { closeCatalogsQuietly(run.source, run.output); }
 
 // The conversion loop. Lines are read and updated a few at a time, so that
 // the lookups find the index still in the caches between the writes (39 ns a
@@ -188,19 +179,6 @@ void printGenericFailure(Run& run, int number) {
   closeQuietly(run);
 }
 
-// The number of a failure that is none of the program's own.
-int numberOf(const std::exception_ptr& raised) {
-  try {
-    std::rethrow_exception(raised);
-  } catch (const Failure& f) {
-    return f.number;
-  } catch (const std::bad_alloc&) {
-    return failure::outOfMemory;
-  } catch (...) {
-    return failure::unexpected;
-  }
-}
-
 }  // namespace
 
 Text precessionNotice(const Equinox& equinox) {
@@ -226,12 +204,12 @@ RunEnding conversionRun(Console& console, FileSystem& files, const Equinox& equi
       closeQuietly(run);
       return RunEnding{RunEnd::keyboardBreak, reported.report, reported.number};
     } catch (...) {
-      const int number = numberOf(std::current_exception());
+      const int number = failureNumberOf(std::current_exception());
       printGenericFailure(run, number);
       return RunEnding{RunEnd::genericFailure, reported.report, number};
     }
   } catch (...) {
-    const int number = numberOf(std::current_exception());
+    const int number = failureNumberOf(std::current_exception());
     printGenericFailure(run, number);
     return RunEnding{RunEnd::genericFailure, FailureReport::none, number};
   }

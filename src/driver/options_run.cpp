@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "driver/options_run.h"
 
-#include <new>
 #include <string>
 #include <vector>
 
@@ -33,19 +32,35 @@ bool positionUnreadable(TextView line) {
 
 bool isStandardStream(TextView name) { return name == standardStreamName; }
 
-// Closes whatever is still open, ignoring failures: the run has failed already.
-void closeQuietly(SourceCatalog& source, OutputCatalog& output) {
-  try {
-    closeCatalog(output);
-  } catch (...) {
-  }
-  try {
-    closeCatalog(source);
-  } catch (...) {
-  }
+}  // namespace
+
+long long fieldsWritten(const RunSummary& summary) {
+  long long all = 0;
+  for (const long long lines : summary.byRow) all += lines;
+  return all;
 }
 
-}  // namespace
+long long offTheSphere(const RunSummary& summary) { return summary.byRow[0] + summary.byRow[1]; }
+
+std::vector<ConstellationCount> constellationCounts(const RunSummary& summary, const BoundaryTable& table) {
+  std::vector<ConstellationCount> all;
+  for (int index = 2; index <= boundaryRowCount; ++index) {
+    const Constellation named = rowConstellation(table, index);
+    const long long lines = summary.byRow[static_cast<size_t>(index)];
+    bool counted = false;
+    for (ConstellationCount& count : all) {
+      if (count.abbreviation == named.abbreviation) {
+        count.lines += lines;
+        counted = true;
+      }
+    }
+    if (!counted) all.push_back({Text(named.abbreviation), Text(named.name), lines});
+  }
+  std::vector<ConstellationCount> held;
+  for (ConstellationCount& count : all)
+    if (count.lines > 0) held.push_back(std::move(count));
+  return held;
+}
 
 Text catalogShownName(TextView catalog) { return isStandardStream(catalog) ? Text("standard input") : Text(catalog); }
 
@@ -99,16 +114,9 @@ OptionsRunEnding optionsRun(FileSystem& files, const OptionsRunRequest& request,
       phase = RunPhase::convertLine;
       const std::optional<Constellation> written = writeNameField(line, conversion, lookup);
       const TextView text(line.data(), line.size());
-      LineOutcome outcome;
       if (written) {
-        ++summary.fieldsWritten;
         ++summary.byRow[static_cast<size_t>(written->row)];
-        // Row 1 claims the pole and beyond it with blanks; none claims a
-        // right ascension outside 0 to 24 or a declination below -90.
-        if (written->row <= 1) ++summary.offTheSphere;
         if (positionUnreadable(text)) ++summary.unreadable;
-        outcome.what = written->row <= 1 ? LineOutcome::What::offTheSphere : LineOutcome::What::written;
-        outcome.row = written->row;
       } else {
         ++summary.fieldsKept;
       }
@@ -117,9 +125,14 @@ OptionsRunEnding optionsRun(FileSystem& files, const OptionsRunRequest& request,
       writeCatalogLine(output, text);
       ++summary.linesWritten;
       if (drawing) {
+        LineOutcome outcome;
         outcome.number = summary.linesRead;
         outcome.written = text.substr(0, static_cast<size_t>(outputLineLength));
         if (written) {
+          // Row 1 claims the pole and beyond it with blanks; none claims a
+          // right ascension outside 0 to 24 or a declination below -90.
+          outcome.what = written->row <= 1 ? LineOutcome::What::offTheSphere : LineOutcome::What::written;
+          outcome.row = written->row;
           // As looked up, from the line as read: the field written may
           // reach into the position's columns (field 5 ends in column 60).
           outcome.position = written->position;
@@ -140,7 +153,7 @@ OptionsRunEnding optionsRun(FileSystem& files, const OptionsRunRequest& request,
     }
     if (ending.how != OptionsRunEnding::How::stopped) {
       // A Ctrl-Z stands unread where the lines ended before the file did.
-      ending.endedByMark = source.reader.position < source.reader.filled;
+      ending.endedByMark = endsAtMark(source);
       if (observer.checkpoint(summary)) ending.how = OptionsRunEnding::How::stopped;
     }
 
@@ -154,22 +167,13 @@ OptionsRunEnding optionsRun(FileSystem& files, const OptionsRunRequest& request,
     phase = RunPhase::closeCatalog;
     closeCatalog(source);
     return ending;
-  } catch (const Failure& f) {
-    ending.failureNumber = f.number;
-  } catch (const std::bad_alloc&) {
-    ending.failureNumber = failure::outOfMemory;
   } catch (...) {
-    ending.failureNumber = failure::unexpected;
+    ending.failureNumber = failureNumberOf(std::current_exception());
   }
-  // The lines converted before the failing one are written, as far as the
-  // output still takes them.
-  if (phase == RunPhase::readLine || phase == RunPhase::convertLine) {
-    try {
-      flushCatalog(output);
-    } catch (...) {
-    }
-  }
-  closeQuietly(source, output);
+  // The lines converted before the failing one are written as the output is
+  // closed, as far as it still takes them (a block whose write failed is not
+  // handed over again).
+  closeCatalogsQuietly(source, output);
   ending.how = OptionsRunEnding::How::failed;
   ending.phase = phase;
   if (concernsLine(phase, ending.failureNumber)) {
@@ -192,32 +196,16 @@ Text summaryTable(const OptionsRunEnding& ending, const BoundaryTable& table) {
   Text table_ = "skymarks: summary\n";
   table_ += row("lines read", summary.linesRead);
   table_ += row("lines written", summary.linesWritten);
-  table_ += row("fields written", summary.fieldsWritten);
+  table_ += row("fields written", fieldsWritten(summary));
   table_ += row("fields kept", summary.fieldsKept);
-  table_ += row("without a constellation (off the sphere)", summary.offTheSphere);
+  table_ += row("without a constellation (off the sphere)", offTheSphere(summary));
   table_ += row("position unreadable (looked up as 0)", summary.unreadable);
   if (ending.lineFeedEnds) table_ += "  the lines ended in LF alone\n";
   if (ending.byteOrderMark) table_ += "  the catalog began with a UTF-8 byte-order mark, kept in the output\n";
   if (ending.endedByMark) table_ += "  a Ctrl-Z ended the catalog before its end\n";
-  // The fields written by constellation, in the table's order, each once.
-  std::vector<std::pair<Text, long long>> constellations;
-  for (int index = 2; index <= boundaryRowCount; ++index) {
-    const long long count = summary.byRow[static_cast<size_t>(index)];
-    const Constellation named = rowConstellation(table, index);
-    const Text label = Text(named.abbreviation) + " " + Text(named.name);
-    bool found = false;
-    for (auto& [name, lines] : constellations) {
-      if (name == label) {
-        lines += count;
-        found = true;
-      }
-    }
-    if (!found) constellations.emplace_back(label, count);
-  }
   table_ += "  fields written by constellation:\n";
-  for (const auto& [name, lines] : constellations) {
-    if (lines > 0) table_ += row("  " + name, lines);
-  }
+  for (const ConstellationCount& count : constellationCounts(summary, table))
+    table_ += row("  " + count.abbreviation + " " + count.name, count.lines);
   return table_;
 }
 

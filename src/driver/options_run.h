@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "constellation/boundary_table.h"
 #include "constellation/precession.h"
@@ -34,13 +35,31 @@ struct OptionsRunRequest {
 struct RunSummary {
   long long linesRead = 0;
   long long linesWritten = 0;
-  long long fieldsWritten = 0;                          // looked up and written (the suffix rule's too)
   long long fieldsKept = 0;                             // left as they were
-  long long offTheSphere = 0;                           // written blank: no constellation claims the position
   long long unreadable = 0;                             // written, though a position column holds no digit:
                                                         // such a text is looked up as 0
-  std::array<long long, boundaryRowCount + 1> byRow{};  // fields written, by claiming row
+  std::array<long long, boundaryRowCount + 1> byRow{};  // fields written (looked up: the suffix
+                                                        // rule's too), by claiming row; 0 and 1
+                                                        // for none and for row 1's blanks
 };
+
+/// The fields written, all of them.
+long long fieldsWritten(const RunSummary& summary);
+
+/// The fields written blank: no constellation claims the position (row 1's
+/// blanks at the pole and beyond, none off the sphere's ranges).
+long long offTheSphere(const RunSummary& summary);
+
+/// How many fields the run wrote with each constellation.
+struct ConstellationCount {
+  Text abbreviation;
+  Text name;
+  long long lines = 0;
+};
+
+/// The fields written by constellation, in the table's order, each
+/// constellation once; only those with a field written.
+std::vector<ConstellationCount> constellationCounts(const RunSummary& summary, const BoundaryTable& table);
 
 /// One line as the run handled it, for a caller that draws the catalog.
 struct LineOutcome {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "driver/page_conversion.h"
 
+#include "catalog/catalog_file.h"
 #include "constellation/boundary_table.h"
 #include "constellation/lookup.h"
 
@@ -36,41 +37,19 @@ PageOutcome convertForPage(TextView fileName, const PageOptions& options, FileSy
   }
   OptionsRunRequest request;
   request.catalog = Text(fileName);
-  request.output = Text("NEW.VNX");
+  request.output = Text(outputCatalogName);
   request.options = choice.options;
-  const OptionsRunEnding ending = optionsRun(files, request, observer);
-  outcome.completed = ending.how == OptionsRunEnding::How::completed;
-  outcome.failureNumber = ending.failureNumber;
-  outcome.lineNumber = ending.lineNumber;
-  outcome.summary = ending.summary;
-  outcome.endedByMark = ending.endedByMark;
-  outcome.lineFeedEnds = ending.lineFeedEnds;
-  outcome.byteOrderMark = ending.byteOrderMark;
+  outcome.run = optionsRun(files, request, observer);
+  outcome.completed = outcome.run.how == OptionsRunEnding::How::completed;
   if (outcome.completed) {
     outcome.message = Text(completionMessage);
   } else {
-    outcome.message = ending.message;
+    outcome.message = outcome.run.message;
     if (!outcome.message.empty() && outcome.message.back() == '\n') outcome.message.pop_back();
   }
-  // The fields written by constellation, in the table's order, each once.
   BoundaryTable table;
   loadBoundaryTable(table);
-  std::vector<ConstellationCount> all;
-  for (int index = 2; index <= boundaryRowCount; ++index) {
-    const long long lines = ending.summary.byRow[static_cast<size_t>(index)];
-    const Constellation named = rowConstellation(table, index);
-    const Text abbreviation(named.abbreviation);
-    bool counted = false;
-    for (ConstellationCount& count : all) {
-      if (count.abbreviation == abbreviation) {
-        count.lines += lines;
-        counted = true;
-      }
-    }
-    if (!counted) all.push_back({abbreviation, Text(named.name), lines});
-  }
-  for (ConstellationCount& count : all)
-    if (count.lines > 0) outcome.counts.push_back(std::move(count));
+  outcome.counts = constellationCounts(outcome.run.summary, table);
   return outcome;
 }
 

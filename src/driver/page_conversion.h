@@ -33,24 +33,12 @@ struct PageChoice {
 };
 PageChoice readPageOptions(const PageOptions& options);
 
-/// How many fields the run wrote with each constellation.
-struct ConstellationCount {
-  Text abbreviation;
-  Text name;
-  long long lines = 0;
-};
-
 struct PageOutcome {
-  bool completed = false;    // NEW.VNX is whole
-  Text message;              // the completion message, the run's failure line
-                             // (without its line end), or what is refused
-  Text refusedOption;        // the option refused; empty when none was
-  int failureNumber = 0;     // the failure that ended the run; 0: none
-  long long lineNumber = 0;  // the catalog's line at fault; 0: none
-  RunSummary summary;
-  bool endedByMark = false;                // a Ctrl-Z ended the catalog before its end
-  bool lineFeedEnds = false;               // the catalog's lines ended in LF alone
-  bool byteOrderMark = false;              // it began with a UTF-8 byte-order mark
+  bool completed = false;                  // NEW.VNX is whole
+  Text message;                            // the completion message, the run's failure line
+                                           // (without its line end), or what is refused
+  Text refusedOption;                      // the option refused; empty when none was
+  OptionsRunEnding run;                    // how the run ended, the line at fault, its summary
   std::vector<ConstellationCount> counts;  // in the table's order; only those written
 };
 

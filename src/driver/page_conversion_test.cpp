@@ -61,9 +61,9 @@ TEST(ConvertForPage, RunsTheWholeConversionAndKeepsItsMessageAndCounts) {
   const PageOutcome outcome = convertForPage("MYCAT.VNX", {"1", "abbreviation", "prefix", " UNK", ""}, files);
   EXPECT_TRUE(outcome.completed);
   EXPECT_EQ(outcome.message, "CONVERSION COMPLETE - OUTPUT FILE IS 'NEW.VNX'. ");
-  EXPECT_EQ(outcome.summary.linesRead, 3);
-  EXPECT_EQ(outcome.summary.fieldsWritten, 2);
-  EXPECT_EQ(outcome.summary.fieldsKept, 1);
+  EXPECT_EQ(outcome.run.summary.linesRead, 3);
+  EXPECT_EQ(fieldsWritten(outcome.run.summary), 2);
+  EXPECT_EQ(outcome.run.summary.fieldsKept, 1);
   // The prefix with its leading blank reached the rules as it was given.
   EXPECT_EQ(files.files["NEW.VNX"].content,
             joined({"CMa         ", sirius.substr(12), "\r\n", vega, "\r\n", "Cyg", deneb.substr(3), "\r\n"}));
@@ -129,7 +129,7 @@ TEST(ConvertForPage, ReportsFailuresInTheProgramsWords) {
   outcome = convertForPage("BAD.VNX", {"1", "name", "all", "", ""}, files);
   EXPECT_FALSE(outcome.completed);
   EXPECT_EQ(outcome.message, "skymarks: BAD.VNX: line 2: a position too large for a 32-bit number");
-  EXPECT_EQ(outcome.lineNumber, 2);
+  EXPECT_EQ(outcome.run.lineNumber, 2);
   EXPECT_EQ(files.files["NEW.VNX"].content, "CanisMajor  " + good.substr(12) + "\r\n");
   ASSERT_EQ(outcome.counts.size(), 1u);
   // Choices the model refuses: nothing is opened.

@@ -117,7 +117,7 @@ int runProgram(const std::vector<Text>& arguments, System& system) {
   RunEnding ending;
   try {
     Console console(*system.keyboard, *system.screen, system.echo, *system.clock);
-    ending = conversionRun(console, *system.files, line.equinox, line.catalog);
+    ending = conversionRun(console, *system.files, line.request.options.equinox, line.catalog);
   } catch (...) {
     // Nothing is left to tell it to.
   }

@@ -107,19 +107,20 @@ extern "C" void skymarks_convert_page(const char* fileName, int fileNameSize, co
     }
   } catch (...) {
     outcome.completed = false;
-    outcome.failureNumber = failure::unexpected;
+    outcome.run.failureNumber = failure::unexpected;
     outcome.message = "Error " + std::to_string(failure::unexpected);
   }
   for (const ConstellationCount& count : outcome.counts)
     skymarks_count(count.abbreviation.c_str(), count.name.c_str(), static_cast<double>(count.lines));
-  const RunSummary& s = outcome.summary;
-  const double summary[] = {static_cast<double>(s.linesRead),     static_cast<double>(s.linesWritten),
-                            static_cast<double>(s.fieldsWritten), static_cast<double>(s.fieldsKept),
-                            static_cast<double>(s.offTheSphere),  static_cast<double>(s.unreadable),
-                            outcome.lineFeedEnds ? 1.0 : 0.0,     outcome.byteOrderMark ? 1.0 : 0.0};
+  const OptionsRunEnding& run = outcome.run;
+  const RunSummary& s = run.summary;
+  const double summary[] = {static_cast<double>(s.linesRead),      static_cast<double>(s.linesWritten),
+                            static_cast<double>(fieldsWritten(s)), static_cast<double>(s.fieldsKept),
+                            static_cast<double>(offTheSphere(s)),  static_cast<double>(s.unreadable),
+                            run.lineFeedEnds ? 1.0 : 0.0,          run.byteOrderMark ? 1.0 : 0.0};
   skymarks_outcome(outcome.completed ? 1 : 0, outcome.message.data(), static_cast<int>(outcome.message.size()),
-                   outcome.refusedOption.data(), static_cast<int>(outcome.refusedOption.size()), outcome.failureNumber,
-                   static_cast<double>(outcome.lineNumber), outcome.endedByMark ? 1 : 0, summary,
+                   outcome.refusedOption.data(), static_cast<int>(outcome.refusedOption.size()), run.failureNumber,
+                   static_cast<double>(run.lineNumber), run.endedByMark ? 1 : 0, summary,
                    static_cast<int>(std::size(summary)));
 }
 

@@ -225,15 +225,7 @@ int uncaughtFailureNumber() {
   lastResortEntered = true;
   const std::exception_ptr raised = std::current_exception();
   if (!raised) return failure::outOfMemory;
-  try {
-    std::rethrow_exception(raised);
-  } catch (const Failure& f) {
-    return f.number;
-  } catch (const std::bad_alloc&) {
-    return failure::outOfMemory;
-  } catch (...) {
-    return failure::unexpected;
-  }
+  return failureNumberOf(raised);
 }
 
 // What std::terminate does instead of aborting: a failure that could not be
