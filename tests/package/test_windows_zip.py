@@ -184,7 +184,7 @@ class WindowsZip(unittest.TestCase):
             done = subprocess.run(WINE + ["cmd", "/c", batch], cwd=folder,
                                   capture_output=True, timeout=120, stdin=subprocess.DEVNULL)
             self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
-            self.assertIn(COMPLETE.rstrip("\n").encode(), done.stdout)
+            self.assertIn(COMPLETE.rstrip("\n").encode(), done.stdout, done.stderr)
             with open(os.path.join(unzipped, "NEW.VNX"), "rb") as made, \
                     open(os.path.join(EXAMPLES, "SAMPLE-expected.VNX"), "rb") as expected:
                 self.assertEqual(made.read(), expected.read())
